@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// One OpenGL entry point beyond version 1.1 and whether the loader found it.
+struct GlEntryPoint {
+    const char* name;
+    bool loaded;
+};
+
+// The name of the first entry point that was not loaded, or null when all were.
+const char* first_missing_entry_point(const GlEntryPoint* entryPoints, std::size_t count);
+
+// Checks every entry point beyond OpenGL 1.1 that the program calls, once the loader has run.
+// Returns the name of the first one missing, or null when the context offers them all.
+const char* missing_gl_entry_point();

@@ -1,0 +1,51 @@
+// Quillmoss: opens a window, reports the OpenGL driver, and redraws whenever a window event
+// arrives until Escape or the close control ends it.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "app/callbacks.h"
+#include "app/driver_info.h"
+#include "app/gl_entry_points.h"
+#include "app/gl_error_report.h"
+
+#include <cstdio>
+
+int main() {
+    glfwSetErrorCallback(error_callback);
+    glfwInit(); // a failure shows up as a window that cannot be made
+
+    GLFWwindow* window = glfwCreateWindow(800, 600, "Quillmoss", nullptr, nullptr);
+    if (window == nullptr) {
+        std::printf("Failed to create GLFW window!\n");
+        glfwTerminate();
+        return -1;
+    }
+    glfwMakeContextCurrent(window);
+    // The result is not decisive: some sessions report an error although every entry point
+    // loaded, so the entry points themselves are checked below.
+    glewInit();
+
+    print_driver_info();
+    if (const char* missing = missing_gl_entry_point()) {
+        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers no %s.\n",
+                     missing);
+        glfwTerminate();
+        return -1;
+    }
+
+    glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
+    glfwSetKeyCallback(window, key_callback);
+    glViewport(0, 0, 800, 600);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    while (!glfwWindowShouldClose(window)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        report_gl_errors();
+        glfwSwapBuffers(window);
+        glfwWaitEvents(); // sleeps until the next event, so an idle window costs nothing
+    }
+
+    glfwTerminate();
+    return 0;
+}

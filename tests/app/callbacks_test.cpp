@@ -1,0 +1,38 @@
+#include "app/callbacks.h"
+#include "tests/support/gl_context.h"
+
+#include <array>
+
+namespace {
+
+using CallbacksTest = GlContextTest;
+
+TEST_F(CallbacksTest, OnlyEscapePressOrRepeatClosesTheWindow) {
+    const int keys[] = {GLFW_KEY_ESCAPE, GLFW_KEY_A, GLFW_KEY_ENTER, GLFW_KEY_Q, GLFW_KEY_UNKNOWN};
+    const int actions[] = {GLFW_PRESS, GLFW_REPEAT, GLFW_RELEASE};
+    const int modifiers[] = {0, GLFW_MOD_SHIFT, GLFW_MOD_CONTROL | GLFW_MOD_ALT, GLFW_MOD_SUPER};
+    for (int key : keys) {
+        for (int action : actions) {
+            for (int mods : modifiers) {
+                glfwSetWindowShouldClose(window, GLFW_FALSE);
+                key_callback(window, key, 9, action, mods);
+                const bool expected = key == GLFW_KEY_ESCAPE && action != GLFW_RELEASE;
+                EXPECT_EQ(glfwWindowShouldClose(window) == GLFW_TRUE, expected)
+                    << "key " << key << ", action " << action << ", modifiers " << mods;
+            }
+        }
+    }
+}
+
+TEST_F(CallbacksTest, FramebufferSizeSetsTheViewport) {
+    const std::array<int, 2> sizes[] = {{1024, 768}, {1, 1}, {0, 0}, {800, 600}};
+    for (const auto& size : sizes) {
+        framebuffer_size_callback(window, size[0], size[1]);
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, size[0], size[1]}));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+[[noreturn]] void exec_child(const std::vector<std::string>& argv,
+                             const ChildProcess::Options& options, const std::string& outPath,
+                             const std::string& errPath) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0) {
+        _exit(127);
+    }
+    if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) {
+        _exit(127);
+    }
+    for (const std::string& name : options.unsetEnv) {
+        unsetenv(name.c_str());
+    }
+    for (const std::string& entry : options.setEnv) {
+        const std::size_t eq = entry.find('=');
+        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options) {
+    const std::string outPath = outputDir.path() + "/stdout";
+    const std::string errPath = outputDir.path() + "/stderr";
+    childPid = fork();
+    if (childPid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (childPid == 0) {
+        exec_child(argv, options, outPath, errPath);
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    // A polite end first, so that an X server can remove its lock file and socket.
+    if (running()) {
+        kill(childPid, SIGTERM);
+        if (!wait_for_exit(std::chrono::seconds(2))) {
+            kill(childPid, SIGKILL);
+            waitpid(childPid, nullptr, 0);
+        }
+    }
+}
+
+bool ChildProcess::wait_for_exit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool ChildProcess::running() {
+    if (ended) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(childPid, &status, WNOHANG) != childPid) {
+        return true;
+    }
+    ended = true;
+    if (WIFEXITED(status)) {
+        exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        termSignal = WTERMSIG(status);
+    }
+    return false;
+}
+
+std::string ChildProcess::stdout_text() const {
+    return read_whole_file(outputDir.path() + "/stdout");
+}
+
+std::string ChildProcess::stderr_text() const {
+    return read_whole_file(outputDir.path() + "/stderr");
+}
+
+int run_command(const std::vector<std::string>& argv, std::string* out,
+                const std::vector<std::string>& setEnv) {
+    ChildProcess::Options options;
+    options.setEnv = setEnv;
+    ChildProcess child(argv, options);
+    child.wait_for_exit(std::chrono::minutes(1));
+    if (out != nullptr) {
+        *out = child.stdout_text();
+    }
+    return child.exit_status();
+}
+
+double process_cpu_seconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name may hold spaces; the fields after its closing parenthesis are fixed.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) {
+            utime = std::stoull(field);
+        } else if (index == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}

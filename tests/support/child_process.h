@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tests/support/temp_dir.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// A program started with its standard output and error going to files, so that neither can
+// block it; the process is killed when the object goes, if it is still running.
+class ChildProcess {
+  public:
+    struct Options {
+        std::string workingDir;            // empty: the test's own
+        std::vector<std::string> setEnv;   // NAME=VALUE entries added to the environment
+        std::vector<std::string> unsetEnv; // names removed from it
+    };
+
+    ChildProcess(const std::vector<std::string>& argv, const Options& options);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return childPid; }
+    // Waits up to the timeout; true once the process has ended.
+    bool wait_for_exit(std::chrono::milliseconds timeout);
+    bool running();
+    // After the end: the exit status, or -1 when a signal ended it (see term_signal()).
+    int exit_status() const { return exitStatus; }
+    int term_signal() const { return termSignal; }
+    std::string stdout_text() const;
+    std::string stderr_text() const;
+
+  private:
+    TempDir outputDir;
+    pid_t childPid = -1;
+    bool ended = false;
+    int exitStatus = -1;
+    int termSignal = 0;
+};
+
+// Runs a command to its end and returns its exit status; its standard output goes to `out`.
+int run_command(const std::vector<std::string>& argv, std::string* out = nullptr,
+                const std::vector<std::string>& setEnv = {});
+
+// Processor time (user and system) a live process has used, in seconds.
+double process_cpu_seconds(pid_t pid);

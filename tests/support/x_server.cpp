@@ -1,0 +1,64 @@
+#include "tests/support/x_server.h"
+
+#include "tests/support/xwd_image.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+PrivateXServer::PrivateXServer(bool withWindowManager) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    // The write end is inherited by Xvfb as descriptor 3 through the shell's redirection.
+    server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"sh", "-c",
+                                 "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&" +
+                                     std::to_string(fds[1])},
+        ChildProcess::Options{});
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        throw std::runtime_error("Xvfb did not start: " + server->stderr_text());
+    }
+    displayName = ":" + number;
+    if (withWindowManager) {
+        ChildProcess::Options options;
+        options.setEnv = {display_env()};
+        windowManager =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, options);
+        for (int tries = 0; tries < 200 && run({"wmctrl", "-m"}) != 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+}
+
+int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) const {
+    return run_command(argv, out, {display_env()});
+}
+
+std::string PrivateXServer::wait_for_window(const std::string& titlePattern) const {
+    std::string ids;
+    run({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", titlePattern},
+        &ids);
+    return ids.substr(0, ids.find('\n'));
+}
+
+bool PrivateXServer::press_key(const std::string& window, const std::string& keyName) const {
+    return run({"xdotool", "windowfocus", "--sync", window, "key", keyName}) == 0;
+}
+
+RgbImage PrivateXServer::screenshot(const std::string& window) const {
+    std::string xwd;
+    if (run({"xwd", "-silent", "-id", window}, &xwd) != 0) {
+        throw std::runtime_error("xwd failed for window " + window);
+    }
+    return parse_xwd(xwd);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tests/support/child_process.h"
+#include "tests/support/rgb_image.h"
+
+#include <memory>
+#include <string>
+
+// A private Xvfb on a display number of the server's own choice, so that tests running side
+// by side never share keyboard focus or windows. Optionally runs a window manager on it.
+class PrivateXServer {
+  public:
+    explicit PrivateXServer(bool withWindowManager = false);
+
+    const std::string& display() const { return displayName; }
+    std::string display_env() const { return "DISPLAY=" + displayName; }
+
+    // The id of the first visible window whose title matches the regular expression, waiting
+    // for it to appear; empty when none does.
+    std::string wait_for_window(const std::string& titlePattern) const;
+    // A real key press and release through the X server's test extension.
+    bool press_key(const std::string& window, const std::string& keyName) const;
+    // A command against this display (xdotool, wmctrl, ...); returns its exit status.
+    int run(const std::vector<std::string>& argv, std::string* out = nullptr) const;
+    RgbImage screenshot(const std::string& window) const;
+
+  private:
+    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<ChildProcess> windowManager;
+    std::string displayName;
+};

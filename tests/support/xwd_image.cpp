@@ -1,0 +1,73 @@
+#include "tests/support/xwd_image.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+// The header is 25 big-endian 32-bit fields, then the window name.
+enum XwdField {
+    HeaderSize = 0,
+    PixmapFormat = 2,
+    Width = 4,
+    Height = 5,
+    ByteOrder = 7,
+    BitsPerPixel = 11,
+    BytesPerLine = 12,
+    RedMask = 14,
+    GreenMask = 15,
+    BlueMask = 16,
+    NumColours = 19,
+    NumFields = 25,
+};
+
+std::uint32_t big_endian_field(const std::string& data, int index) {
+    const auto byte = [&](int i) { return static_cast<std::uint8_t>(data[index * 4 + i]); };
+    return std::uint32_t{byte(0)} << 24 | std::uint32_t{byte(1)} << 16 |
+           std::uint32_t{byte(2)} << 8 | std::uint32_t{byte(3)};
+}
+
+int channel(std::uint32_t pixel, std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<int>((pixel >> shift) & mask);
+}
+
+} // namespace
+
+RgbImage parse_xwd(const std::string& xwd) {
+    if (xwd.size() < NumFields * 4) {
+        throw std::runtime_error("xwd dump too short");
+    }
+    const auto field = [&](int index) { return big_endian_field(xwd, index); };
+    if (field(PixmapFormat) != 2 || field(BitsPerPixel) != 32) {
+        throw std::runtime_error("xwd dump is not a 32-bit ZPixmap");
+    }
+    RgbImage image;
+    image.width = static_cast<int>(field(Width));
+    image.height = static_cast<int>(field(Height));
+    const std::size_t bytesPerLine = field(BytesPerLine);
+    const std::size_t start = field(HeaderSize) + std::size_t{field(NumColours)} * 12;
+    if (xwd.size() < start + bytesPerLine * image.height) {
+        throw std::runtime_error("xwd dump ends inside its pixels");
+    }
+    const bool mostSignificantFirst = field(ByteOrder) == 1;
+    image.pixels.reserve(std::size_t{3} * image.width * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t at = start + y * bytesPerLine + std::size_t{4} * x;
+            std::uint32_t pixel = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t b = static_cast<std::uint8_t>(xwd[at + i]);
+                pixel |= mostSignificantFirst ? b << (24 - 8 * i) : b << (8 * i);
+            }
+            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(RedMask))));
+            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(GreenMask))));
+            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(BlueMask))));
+        }
+    }
+    return image;
+}
