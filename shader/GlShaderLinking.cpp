@@ -1,0 +1,131 @@
+#include "shader/GlShaderMgr.h"
+
+#include "shader/info_log.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+constexpr int codeBlockTypeIndex = 3;
+
+GLint shader_parameter(GLuint shaderId, GLenum parameter) {
+    GLint value = 0;
+    glGetShaderiv(shaderId, parameter, &value);
+    return value;
+}
+
+} // namespace
+
+GLuint GlShaderMgr::CompileAndLinkAll() {
+    if (shdrInfos.empty()) {
+        std::cerr << "GlShaderMgr::CompileAndLinkAll: No shaders to compile." << std::endl;
+        return 0;
+    }
+
+    std::vector<GLuint> linkList;
+    for (ShdrInfo& info : shdrInfos) {
+        if (info.shaderId != 0) {
+            continue; // compiled by an earlier call
+        }
+        if (info.typeIndex == codeBlockTypeIndex) {
+            std::cerr << "GlShaderMgr::CompileAndLinkAll: Cannot compile a code block."
+                      << std::endl;
+            return 0;
+        }
+        const GLuint shaderId = glCreateShader(glShaderTypes[info.typeIndex]);
+        const GLchar* text = info.sourceText.data();
+        const GLint length = static_cast<GLint>(info.sourceText.size());
+        glShaderSource(shaderId, 1, &text, &length);
+        glCompileShader(shaderId);
+        if (check_compile_status(shaderId) == 0) {
+            std::fprintf(stderr, "    Above error from compiling %s.\n", info.blockName.c_str());
+            return 0;
+        }
+        info.shaderId = shaderId;
+        linkList.push_back(shaderId);
+    }
+
+    const GLuint program = LinkShaderProgram(static_cast<int>(linkList.size()), linkList.data());
+
+    // The texts are no longer needed; shaders attached to the program live on inside it.
+    for (ShdrInfo& info : shdrInfos) {
+        std::string().swap(info.sourceText);
+        if (glIsShader(info.shaderId)) {
+            glDeleteShader(info.shaderId);
+            info.shaderId = 0;
+        }
+    }
+    return program;
+}
+
+GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint* shaderIds) {
+    if (!check_ok_to_link(numShaders, shaderIds)) {
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    for (int i = 0; i < numShaders; ++i) {
+        glAttachShader(program, shaderIds[i]);
+    }
+    glLinkProgram(program);
+
+    if (!glIsProgram(program)) {
+        std::fprintf(stderr,
+                     "GlShaderMgr linking: Not a shader program! Possibly an allocation error.\n");
+        return 0;
+    }
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        const std::vector<GLchar> log =
+            read_info_log(length, false, [program](GLsizei size, GLchar* buffer) {
+                glGetProgramInfoLog(program, size, nullptr, buffer);
+            });
+        std::fprintf(stderr, "GlShaderMgr linking: Shader program link failed!\n%s\n", log.data());
+        return 0;
+    }
+    linkedPrograms.push_back(program);
+    return program;
+}
+
+bool GlShaderMgr::check_ok_to_link(int numShaders, const GLuint* shaderIds) {
+    std::vector<GLint> types;
+    for (int i = 0; i < numShaders; ++i) {
+        const GLuint shaderId = shaderIds[i];
+        if (!glIsShader(shaderId) || shader_parameter(shaderId, GL_COMPILE_STATUS) == 0) {
+            std::fprintf(
+                stderr,
+                "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n");
+            return false;
+        }
+        const GLint type = shader_parameter(shaderId, GL_SHADER_TYPE);
+        if (std::find(types.begin(), types.end(), type) != types.end()) {
+            std::fprintf(
+                stderr,
+                "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same type!\n");
+            return false;
+        }
+        types.push_back(type);
+    }
+    return true;
+}
+
+GLuint GlShaderMgr::check_compile_status(GLuint shaderId) {
+    if (!glIsShader(shaderId)) {
+        std::fprintf(stderr,
+                     "GlShaderMgr compilation: Not a shader! Possibly an allocation error.\n");
+        return 0;
+    }
+    if (shader_parameter(shaderId, GL_COMPILE_STATUS) != 0) {
+        return shaderId;
+    }
+    const std::vector<GLchar> log =
+        read_info_log(shader_parameter(shaderId, GL_INFO_LOG_LENGTH), true,
+                      [shaderId](GLsizei size, GLchar* buffer) {
+                          glGetShaderInfoLog(shaderId, size, nullptr, buffer);
+                      });
+    std::fprintf(stderr, "GlShaderMgr compilation::Shader compilation failed!\n%s\n", log.data());
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "shader/GlShaderMgr.h"
+
+#include "shader/container_line.h"
+
+#include <fstream>
+#include <iostream>
+
+const std::string GlShaderMgr::shaderTypeNames[4] = {"vertexshader", "fragmentshader",
+                                                     "geometryshader", "codeblock"};
+const GLenum GlShaderMgr::glShaderTypes[3] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER,
+                                              GL_GEOMETRY_SHADER};
+std::vector<ShdrInfo> GlShaderMgr::shdrInfos;
+std::vector<GLuint> GlShaderMgr::linkedPrograms;
+
+namespace {
+
+constexpr const char* loadPrefix = "GlShaderMgr::LoadShaderSource: ";
+
+} // namespace
+
+bool GlShaderMgr::LoadShaderSource(const char* fileName) {
+    std::ifstream file(fileName);
+    if (!file) {
+        std::cerr << loadPrefix << "Failed to open shader source file " << fileName << "."
+                  << std::endl;
+        return false;
+    }
+
+    const std::size_t startCount = shdrInfos.size();
+    bool insideBlock = false;
+    long lineNumber = 1;
+    const auto fail = [&](const char* fault) {
+        if (fault != nullptr) {
+            std::cerr << loadPrefix << fault << std::endl;
+        }
+        std::cerr << "     Error on line " << lineNumber << " of " << fileName << "." << std::endl;
+        return false;
+    };
+
+    for (std::string line; std::getline(file, line); ++lineNumber) {
+        const ContainerLine parsed = parse_container_line(line);
+        switch (parsed.kind) {
+        case ContainerLine::Begin:
+            if (insideBlock) {
+                return fail("Unexpected #beginglsl while reading source code.");
+            }
+            if (std::string typeName(parsed.typeName);
+                !AllocateShdrInfo(typeName, std::string(parsed.blockName))) {
+                return fail(nullptr);
+            }
+            insideBlock = true;
+            break;
+        case ContainerLine::End:
+            if (!insideBlock) {
+                return fail("Unexpected #endglsl encountered.");
+            }
+            insideBlock = false;
+            break;
+        case ContainerLine::Source:
+            if (insideBlock) {
+                shdrInfos.back().sourceText.append(line).push_back('\n');
+            }
+            break;
+        }
+    }
+
+    if (insideBlock) {
+        return fail("Unexpected EOF encountered, missing #endglsl.");
+    }
+    if (shdrInfos.size() <= startCount) {
+        return fail("File contained no #beginglsl line!");
+    }
+    return true;
+}
+
+bool GlShaderMgr::AllocateShdrInfo(std::string& typeName, const std::string& blockName) {
+    for (char& c : typeName) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    int typeIndex = 0;
+    while (typeIndex < 4 && shaderTypeNames[typeIndex] != typeName) {
+        ++typeIndex;
+    }
+    if (typeIndex == 4) {
+        std::cerr << "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `" << typeName << "'."
+                  << std::endl;
+        return false;
+    }
+    for (const ShdrInfo& info : shdrInfos) {
+        if (info.blockName == blockName) {
+            std::cerr << "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `"
+                      << blockName << "'." << std::endl;
+            return false;
+        }
+    }
+    shdrInfos.push_back(ShdrInfo{typeIndex, blockName, std::string(), 0});
+    return true;
+}
