@@ -1,0 +1,285 @@
+#include "image/BitmapImage.h"
+#include "tests/image/reference_bmp_reader.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bmp_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+namespace {
+
+using bmp_writer::Header;
+using Bytes = std::vector<std::uint8_t>;
+
+// Distinct, recognisable pixels: column, row and a fixed marker in the three channels.
+Bytes test_pattern(int width, int height) {
+    Bytes rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(10 + x),
+                                   static_cast<std::uint8_t>(100 + y), 0xC5});
+        }
+    }
+    return rgb;
+}
+
+// What the image buffer must hold for these pixels: the rows as given, zero fill bytes.
+Bytes expected_buffer(int width, int height, const Bytes& rgb) {
+    Bytes buffer;
+    const std::size_t fill = static_cast<std::size_t>(BitmapImage::Stride(width)) - 3 * width;
+    for (int y = 0; y < height; ++y) {
+        const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(3) * width * y;
+        buffer.insert(buffer.end(), row, row + 3 * width);
+        buffer.insert(buffer.end(), fill, 0);
+    }
+    return buffer;
+}
+
+Header header_for(int width, int height) {
+    Header header;
+    header.width = width;
+    header.height = height;
+    return header;
+}
+
+// A whole file whose fill bytes are not zero, so that the reader must write its own.
+std::string file_with_fill(const Header& header, const Bytes& rgb) {
+    return bmp_writer::header_bytes(header) +
+           bmp_writer::pixel_rows(header.width, header.height, rgb, '\xEE');
+}
+
+struct ReadCase {
+    std::string name;
+    std::string content;
+    BitmapImage::ErrorCode errorCode;
+    int numRows = 0;
+    int numColumns = 0;
+    Bytes buffer;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) {
+    return out << c.name;
+}
+
+ReadCase good(const std::string& name, const Header& header, const std::string& pixelsAfter = "") {
+    const Bytes rgb = test_pattern(header.width, header.height);
+    return {name,
+            file_with_fill(header, rgb) + pixelsAfter,
+            BitmapImage::NoError,
+            header.height,
+            header.width,
+            expected_buffer(header.width, header.height, rgb)};
+}
+
+ReadCase refused(const std::string& name, const std::string& content,
+                 BitmapImage::ErrorCode code = BitmapImage::FormatError) {
+    return {name, content, code, 0, 0, {}};
+}
+
+Header with(Header header, void (*change)(Header&)) {
+    change(header);
+    return header;
+}
+
+std::vector<ReadCase> read_cases() {
+    const Header small = header_for(3, 2);
+    const std::string smallFile = file_with_fill(small, test_pattern(3, 2));
+    std::vector<ReadCase> cases = {
+        good("OneColumnStrideFour", header_for(1, 2)),
+        good("TwoColumnsStrideEight", header_for(2, 2)),
+        good("ThreeColumnsStrideTwelve", header_for(3, 2)),
+        good("FourColumnsWithoutFill", header_for(4, 2)),
+        good("FiveColumnsManyRows", header_for(5, 7)),
+        good("WidthAtTheLimit", header_for(100000, 1)),
+        good("HeightAtTheLimit", header_for(1, 100000)),
+        good("TrailingBytesIgnored", small, "trailing bytes"),
+        good("ShortInfoHeaderReadsNoCompression",
+             with(small, [](Header& h) { h.infoSize = 12, h.pixelOffset = 30; })),
+        good("ShortInfoHeaderWithOffsetZeroStartsAtThirty",
+             with(small, [](Header& h) { h.infoSize = 12, h.pixelOffset = 0; })),
+        good("OffsetZeroStartsAtThirtyFour", with(small, [](Header& h) { h.pixelOffset = 0; })),
+        good("OffsetBeyondTheHeadersIsSkipped", with(small, [](Header& h) { h.pixelOffset = 70; })),
+        refused("WidthZero", file_with_fill(with(small, [](Header& h) { h.width = 0; }), {})),
+        refused("WidthNegative",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.width = -3; }))),
+        refused("WidthOverTheLimit",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.width = 100001; }))),
+        refused("HeightZero",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.height = 0; }))),
+        refused("HeightNegativeTopDown",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.height = -2; })) +
+                    smallFile.substr(54)),
+        refused("HeightOverTheLimit",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.height = 100001; }))),
+        refused("EightBitsPerPixel",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.bitsPerPixel = 8; })) +
+                    smallFile.substr(54)),
+        refused("ThirtyTwoBitsPerPixel",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.bitsPerPixel = 32; })) +
+                    smallFile.substr(54)),
+        refused("CompressionNotZero",
+                bmp_writer::header_bytes(with(small, [](Header& h) { h.compression = 1; })) +
+                    smallFile.substr(54)),
+        refused("WrongSignature", "BN" + smallFile.substr(2)),
+        refused("EmptyFile", ""),
+        refused("CutInsideTheHeader", smallFile.substr(0, 26)),
+        refused("CutInsideTheCompressionField", smallFile.substr(0, 32)),
+        refused("CutBeforeThePixelOffset", smallFile.substr(0, 50)),
+        refused("CutAtThePixelOffset", smallFile.substr(0, 54), BitmapImage::EofError),
+        refused("OneByteShort", smallFile.substr(0, smallFile.size() - 1), BitmapImage::EofError),
+        refused("HugeClaimOnAnEmptyBody", bmp_writer::header_bytes(header_for(100000, 50000)),
+                BitmapImage::EofError),
+    };
+    // A short info header leaves a non-zero "compression" field unread: it is pixel data.
+    Header shortInfo = with(small, [](Header& h) { h.infoSize = 12, h.pixelOffset = 30; });
+    std::string content = file_with_fill(shortInfo, test_pattern(3, 2));
+    content[30] = '\x01';
+    Bytes rgb = test_pattern(3, 2);
+    rgb[2] = 0x01; // the first pixel's blue channel
+    cases.push_back({"ShortInfoHeaderFieldAtThirtyIsPixelData", content, BitmapImage::NoError, 2, 3,
+                     expected_buffer(3, 2, rgb)});
+    return cases;
+}
+
+std::string expected_message(BitmapImage::ErrorCode code, const std::string& path) {
+    switch (code) {
+    case BitmapImage::OpenError:
+        return "Unable to open file: " + path + "\n";
+    case BitmapImage::FormatError:
+        return "Not a valid 24-bit, BI_RGB, bitmap file: " + path + ".\n";
+    case BitmapImage::EofError:
+        return "Premature end of file: " + path + ".\n";
+    default:
+        return "";
+    }
+}
+
+struct ReadOutcome {
+    bool result;
+    std::string messages;
+};
+
+ReadOutcome read_into(BitmapImage& image, const std::string& path) {
+    testing::internal::CaptureStderr();
+    const bool result = image.ReadBmpFile(path.c_str());
+    return {result, testing::internal::GetCapturedStderr()};
+}
+
+void expect_image(const BitmapImage& image, BitmapImage::ErrorCode code, int numRows,
+                  int numColumns, const Bytes& buffer) {
+    EXPECT_EQ(image.GetErrorCode(), code);
+    EXPECT_EQ(image.GetNumRows(), numRows);
+    EXPECT_EQ(image.GetNumColumns(), numColumns);
+    if (buffer.empty()) {
+        EXPECT_EQ(image.GetImageData(), nullptr);
+        return;
+    }
+    ASSERT_NE(image.GetImageData(), nullptr);
+    const Bytes actual(image.GetImageData(), image.GetImageData() + buffer.size());
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        ASSERT_EQ(actual[i], buffer[i]) << "first differing byte at " << i;
+    }
+}
+
+class ReadBmpFileTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadBmpFileTest, GivesResultCodeDimensionsBytesAndMessage) {
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.write_file("picture.bmp", c.content);
+    BitmapImage image;
+    const ReadOutcome outcome = read_into(image, path);
+    EXPECT_EQ(outcome.result, c.errorCode == BitmapImage::NoError);
+    EXPECT_EQ(outcome.messages, expected_message(c.errorCode, path));
+    expect_image(image, c.errorCode, c.numRows, c.numColumns, c.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadBmpFileTest, ::testing::ValuesIn(read_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ReadBmpFile, NewImageIsEmpty) {
+    const BitmapImage image;
+    expect_image(image, BitmapImage::NoError, 0, 0, {});
+}
+
+TEST(ReadBmpFile, MissingFileIsAnOpenError) {
+    TempDir dir;
+    const std::string path = dir.path() + "/absent.bmp";
+    BitmapImage image;
+    const ReadOutcome outcome = read_into(image, path);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.messages, expected_message(BitmapImage::OpenError, path));
+    expect_image(image, BitmapImage::OpenError, 0, 0, {});
+}
+
+TEST(ReadBmpFile, SecondReadReplacesTheFirst) {
+    TempDir dir;
+    const Bytes rgb = test_pattern(3, 2);
+    const std::string file = bmp_writer::file(3, 2, rgb);
+    const std::string goodPath = dir.write_file("good.bmp", file);
+    const std::string otherPath = dir.write_file("other.bmp", bmp_writer::file(1, 1, {1, 2, 3}));
+    const std::string cutPath = dir.write_file("cut.bmp", file.substr(0, file.size() - 1));
+
+    BitmapImage image;
+    ASSERT_TRUE(read_into(image, goodPath).result);
+    EXPECT_FALSE(read_into(image, cutPath).result);
+    expect_image(image, BitmapImage::EofError, 0, 0, {});
+    ASSERT_TRUE(read_into(image, goodPath).result);
+    EXPECT_FALSE(read_into(image, dir.path() + "/absent.bmp").result);
+    expect_image(image, BitmapImage::OpenError, 0, 0, {});
+    ASSERT_TRUE(read_into(image, goodPath).result);
+    ASSERT_TRUE(read_into(image, otherPath).result);
+    expect_image(image, BitmapImage::NoError, 1, 1, {1, 2, 3, 0});
+}
+
+TEST(ReadBmpFile, EveryTruncationGivesTheOutcomeTheRulesPredict) {
+    TempDir dir;
+    const Bytes rgb = test_pattern(3, 2);
+    const std::string file = file_with_fill(header_for(3, 2), rgb);
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length) + " of " + std::to_string(file.size()));
+        const std::string path = dir.write_file("cut.bmp", file.substr(0, length));
+        const BitmapImage::ErrorCode expected = length < 54            ? BitmapImage::FormatError
+                                                : length < file.size() ? BitmapImage::EofError
+                                                                       : BitmapImage::NoError;
+        BitmapImage image;
+        const ReadOutcome outcome = read_into(image, path);
+        EXPECT_EQ(outcome.messages, expected_message(expected, path));
+        if (expected == BitmapImage::NoError) {
+            expect_image(image, expected, 2, 3, expected_buffer(3, 2, rgb));
+        } else {
+            expect_image(image, expected, 0, 0, {});
+        }
+        EXPECT_EQ(reference_read_bmp(path).errorCode, expected) << "the model disagrees";
+    }
+}
+
+TEST(ReadBmpFile, NonRegularFileSkipsByReading) {
+    // A pipe cannot seek, so the bytes before the pixel offset are read and dropped.
+    TempDir dir;
+    const Bytes rgb = test_pattern(3, 2);
+    Header header = header_for(3, 2);
+    header.pixelOffset = 5000;
+    const std::string path = dir.path() + "/fifo.bmp";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const std::string content = file_with_fill(header, rgb);
+    std::thread writer([&] {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), out);
+        std::fclose(out);
+    });
+    BitmapImage image;
+    const ReadOutcome outcome = read_into(image, path);
+    writer.join();
+    EXPECT_TRUE(outcome.result) << outcome.messages;
+    expect_image(image, BitmapImage::NoError, 2, 3, expected_buffer(3, 2, rgb));
+}
+
+} // namespace
