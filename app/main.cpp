@@ -1,5 +1,5 @@
-// Quillmoss: opens a window, reports the OpenGL driver, and redraws whenever a window event
-// arrives until Escape or the close control ends it.
+// Quillmoss: opens a window, reports the OpenGL driver, and draws a texture-mapped square
+// whenever a window event arrives, until Escape or the close control ends it.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -7,6 +7,7 @@
 #include "app/driver_info.h"
 #include "app/gl_entry_points.h"
 #include "app/gl_error_report.h"
+#include "app/scene.h"
 
 #include <cstdio>
 
@@ -39,8 +40,10 @@ int main() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
+    setup_scene();
     while (!glfwWindowShouldClose(window)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_scene();
         report_gl_errors();
         glfwSwapBuffers(window);
         glfwWaitEvents(); // sleeps until the next event, so an idle window costs nothing
