@@ -1,5 +1,5 @@
 // The built program end to end, on a private X server of its own, driven by real input.
-#include "tests/support/x_server.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,14 @@ const char* const startupPattern = "Renderer: [^\n]+\n"
 class ProgramTest : public ::testing::Test {
   protected:
     void start(bool withWindowManager = false) {
-        xServer = std::make_unique<PrivateXServer>(withWindowManager);
-        program = start_program({xServer->display_env()});
-        window = xServer->wait_for_window("^Quillmoss$");
+        ProgramRun::Options options;
+        options.argv = {QUILLMOSS_BINARY};
+        options.workingDir = QUILLMOSS_DATA_DIR;
+        options.withWindowManager = withWindowManager;
+        run = std::make_unique<ProgramRun>(options);
+        xServer = &run->x_server();
+        program = &run->process();
+        window = run->window();
         ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << program->stderr_text();
     }
 
@@ -48,8 +53,9 @@ class ProgramTest : public ::testing::Test {
         EXPECT_EQ(program->stderr_text(), "");
     }
 
-    std::unique_ptr<PrivateXServer> xServer;
-    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<ProgramRun> run;
+    PrivateXServer* xServer = nullptr;
+    ChildProcess* program = nullptr;
     std::string window;
 };
 

@@ -107,7 +107,7 @@ int run_command(const std::vector<std::string>& argv, std::string* out,
     ChildProcess::Options options;
     options.setEnv = setEnv;
     ChildProcess child(argv, options);
-    child.wait_for_exit(std::chrono::minutes(1));
+    child.wait_for_exit(std::chrono::minutes(5));
     if (out != nullptr) {
         *out = child.stdout_text();
     }

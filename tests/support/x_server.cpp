@@ -44,9 +44,11 @@ int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) 
     return run_command(argv, out, {display_env()});
 }
 
-std::string PrivateXServer::wait_for_window(const std::string& titlePattern) const {
+std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
+                                            int timeoutSeconds) const {
     std::string ids;
-    run({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", titlePattern},
+    run({"timeout", std::to_string(timeoutSeconds), "xdotool", "search", "--sync", "--onlyvisible",
+         "--name", titlePattern},
         &ids);
     return ids.substr(0, ids.find('\n'));
 }

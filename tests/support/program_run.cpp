@@ -1,0 +1,15 @@
+#include "tests/support/program_run.h"
+
+ProgramRun::ProgramRun(const Options& options)
+    : xServer(std::make_unique<PrivateXServer>(options.withWindowManager)) {
+    ChildProcess::Options childOptions;
+    childOptions.workingDir = options.workingDir;
+    childOptions.setEnv = options.setEnv;
+    childOptions.setEnv.push_back(xServer->display_env());
+    program = std::make_unique<ChildProcess>(options.argv, childOptions);
+    windowId = xServer->wait_for_window("^Quillmoss$", options.windowTimeoutSeconds);
+}
+
+bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {
+    return xServer->press_key(windowId, "Escape") && program->wait_for_exit(timeout);
+}

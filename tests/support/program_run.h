@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/support/x_server.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A program started on a private X server of its own, with its window found.
+class ProgramRun {
+  public:
+    struct Options {
+        std::vector<std::string> argv;
+        std::string workingDir;
+        std::vector<std::string> setEnv;
+        bool withWindowManager = false;
+        int windowTimeoutSeconds = 20;
+    };
+
+    explicit ProgramRun(const Options& options);
+
+    PrivateXServer& x_server() { return *xServer; }
+    ChildProcess& process() { return *program; }
+    // The window's id; empty when no window appeared.
+    const std::string& window() const { return windowId; }
+
+    // Takes screenshots until one satisfies the predicate or the time is up; returns the last.
+    template <typename Predicate>
+    RgbImage screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        RgbImage shot = xServer->screenshot(windowId);
+        while (!ready(shot) && std::chrono::steady_clock::now() < deadline) {
+            shot = xServer->screenshot(windowId);
+        }
+        return shot;
+    }
+
+    // Presses Escape in the window and waits for the program to end; true once it has.
+    bool close_with_escape(std::chrono::milliseconds timeout);
+
+  private:
+    std::unique_ptr<PrivateXServer> xServer;
+    std::unique_ptr<ChildProcess> program;
+    std::string windowId;
+};
