@@ -1,0 +1,41 @@
+// One whole run of the program under valgrind's memcheck, with the default data.
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Memcheck, WholeRunShowsNoErrorInTheProgram) {
+    TempDir logDir;
+    const std::string log = logDir.path() + "/memcheck.log";
+    ProgramRun::Options options;
+    options.argv = {"valgrind",
+                    "--tool=memcheck",
+                    "--keep-debuginfo=yes", // names the driver's frames even after it unloads
+                    "--leak-check=full",
+                    "--show-leak-kinds=definite",
+                    "--errors-for-leak-kinds=definite",
+                    "--num-callers=40",
+                    "--error-exitcode=99",
+                    "--suppressions=" QUILLMOSS_SOURCE_DIR "/tests/valgrind.supp",
+                    "--log-file=" + log,
+                    QUILLMOSS_BINARY};
+    options.workingDir = QUILLMOSS_DATA_DIR;
+    options.windowTimeoutSeconds = 180;
+    ProgramRun run(options);
+    ASSERT_FALSE(run.window().empty()) << read_whole_file(log);
+    std::this_thread::sleep_for(2s); // let the first frame be drawn
+    ASSERT_TRUE(run.close_with_escape(180s)) << "the program did not end";
+    const std::string report = read_whole_file(log);
+    const std::size_t summary = report.find("HEAP SUMMARY");
+    std::printf("%s", report.substr(summary == std::string::npos ? 0 : summary).c_str());
+    EXPECT_EQ(run.process().exit_status(), 0) << report;
+    EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
+    EXPECT_EQ(run.process().stderr_text(), "");
+}
+
+} // namespace
