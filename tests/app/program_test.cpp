@@ -23,13 +23,6 @@ std::unique_ptr<ChildProcess> start_program(const std::vector<std::string>& setE
     return std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
 }
 
-const char* const startupPattern = "Renderer: [^\n]+\n"
-                                   "OpenGL version supported [^\n]+\n"
-                                   "Supported GLSL version is [^\n]+\\.\n"
-                                   "Using GLEW version [0-9.]+\\.\n"
-                                   "------------------------------\n"
-                                   "Press ESCAPE to exit\\.\n";
-
 class ProgramTest : public ::testing::Test {
   protected:
     void start(bool withWindowManager = false) {
@@ -48,7 +41,7 @@ class ProgramTest : public ::testing::Test {
         ASSERT_TRUE(program->wait_for_exit(10s)) << "the program did not end";
         EXPECT_EQ(program->term_signal(), 0);
         EXPECT_EQ(program->exit_status(), 0);
-        EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupPattern)))
+        EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
             << program->stdout_text();
         EXPECT_EQ(program->stderr_text(), "");
     }
@@ -120,7 +113,7 @@ TEST(ProgramFailure, TooOldOpenGLIsRefusedWithAClearLine) {
     ASSERT_TRUE(program->wait_for_exit(10s));
     EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
     EXPECT_EQ(program->exit_status(), 255);
-    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupPattern)));
+    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)));
     EXPECT_TRUE(std::regex_match(program->stderr_text(),
                                  std::regex("OpenGL 3\\.0 or later is required, but the driver "
                                             "offers no gl[A-Za-z0-9]+\\.\n")))

@@ -19,12 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string dataDir = QUILLMOSS_DATA_DIR;
-const char* const startupPattern = "Renderer: [^\n]+\n"
-                                   "OpenGL version supported [^\n]+\n"
-                                   "Supported GLSL version is [^\n]+\\.\n"
-                                   "Using GLEW version [0-9.]+\\.\n"
-                                   "------------------------------\n"
-                                   "Press ESCAPE to exit\\.\n";
 
 // Where the square lands in a window of the given size, in screenshot pixels (top row 0): the
 // vertex table puts its corners at -0.8 and 0.8, a tenth of the way in from every edge.
@@ -170,26 +164,32 @@ void expect_normal_end(ProgramRun& run, const std::string& stdoutAfterStartup = 
     ASSERT_TRUE(run.close_with_escape(10s));
     EXPECT_EQ(run.process().exit_status(), 0);
     EXPECT_TRUE(std::regex_match(run.process().stdout_text(),
-                                 std::regex(startupPattern + stdoutAfterStartup)))
+                                 std::regex(startupLinesPattern + stdoutAfterStartup)))
         << run.process().stdout_text();
     EXPECT_EQ(run.process().stderr_text(), expectedStderr);
+}
+
+// The default picture, exactly in the square of a window of the given size.
+void expect_default_picture(const RgbImage& shot, int width, int height, double texelRadius,
+                            int slack) {
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    const SquareRect square = square_in(width, height);
+    if (auto mismatch = probe_square_extent(shot, square)) {
+        ADD_FAILURE() << *mismatch;
+    }
+    const Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
+    if (auto mismatch = probe_picture(shot, square, picture, 32, 24, texelRadius, slack)) {
+        ADD_FAILURE() << "picture " << *mismatch;
+    }
 }
 
 TEST(Scene, DefaultDataShowsThePictureInTheSquare) {
     auto run = start_in(dataDir);
     const RgbImage shot = run->screenshot_when(drawn, 5s);
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
-    const SquareRect square = square_in(800, 600);
-    EXPECT_EQ(square.left, 80);
-    EXPECT_EQ(square.top, 60);
-    if (auto mismatch = probe_square_extent(shot, square)) {
-        ADD_FAILURE() << *mismatch;
-    }
-    const Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
-    if (auto mismatch = probe_picture(shot, square, picture, 32, 24, 1.5, 6)) {
-        ADD_FAILURE() << "picture " << *mismatch;
-    }
+    EXPECT_EQ(square_in(800, 600).left, 80);
+    EXPECT_EQ(square_in(800, 600).top, 60);
+    expect_default_picture(shot, 800, 600, 1.5, 6);
     expect_normal_end(*run);
 }
 
@@ -199,17 +199,8 @@ TEST(Scene, ResizeMovesTheSquareToTheNewViewport) {
     ASSERT_EQ(run->x_server().run({"xdotool", "windowsize", run->window(), "400", "300"}), 0);
     const RgbImage shot = run->screenshot_when(
         [](const RgbImage& s) { return s.width == 400 && s.height == 300 && drawn(s); }, 5s);
-    ASSERT_EQ(shot.width, 400);
-    ASSERT_EQ(shot.height, 300);
-    const SquareRect square = square_in(400, 300);
-    if (auto mismatch = probe_square_extent(shot, square)) {
-        ADD_FAILURE() << *mismatch;
-    }
-    const Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
     // Minified now, so the mipmaps blend a wider neighbourhood.
-    if (auto mismatch = probe_picture(shot, square, picture, 24, 16, 2.5, 8)) {
-        ADD_FAILURE() << "picture " << *mismatch;
-    }
+    expect_default_picture(shot, 400, 300, 2.5, 8);
     expect_normal_end(*run);
 }
 
@@ -331,7 +322,7 @@ TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
     // Asking program 0 for the sampler's location is the one error this driver raises.
     EXPECT_TRUE(std::regex_match(
         run->process().stdout_text(),
-        std::regex(std::string(startupPattern) + "OpenGL ERROR: GL_INVALID_VALUE\\.\n")))
+        std::regex(std::string(startupLinesPattern) + "OpenGL ERROR: GL_INVALID_VALUE\\.\n")))
         << run->process().stdout_text();
     EXPECT_TRUE(std::regex_match(
         run->process().stderr_text(),

@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// A regular expression for the six lines the program prints at start.
+inline const std::string startupLinesPattern = "Renderer: [^\n]+\n"
+                                               "OpenGL version supported [^\n]+\n"
+                                               "Supported GLSL version is [^\n]+\\.\n"
+                                               "Using GLEW version [0-9.]+\\.\n"
+                                               "------------------------------\n"
+                                               "Press ESCAPE to exit\\.\n";
+
 // A program started on a private X server of its own, with its window found.
 class ProgramRun {
   public:
