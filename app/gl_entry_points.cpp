@@ -48,3 +48,5 @@ const char* missing_gl_entry_point() {
     };
     return first_missing_entry_point(entryPoints, sizeof entryPoints / sizeof entryPoints[0]);
 }
+
+#undef QUILLMOSS_ENTRY_POINT

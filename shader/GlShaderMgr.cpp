@@ -40,16 +40,17 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
     for (std::string line; std::getline(file, line); ++lineNumber) {
         const ContainerLine parsed = parse_container_line(line);
         switch (parsed.kind) {
-        case ContainerLine::Begin:
+        case ContainerLine::Begin: {
             if (insideBlock) {
                 return fail("Unexpected #beginglsl while reading source code.");
             }
-            if (std::string typeName(parsed.typeName);
-                !AllocateShdrInfo(typeName, std::string(parsed.blockName))) {
-                return fail(nullptr);
+            std::string typeName(parsed.typeName);
+            if (!AllocateShdrInfo(typeName, std::string(parsed.blockName))) {
+                return fail(nullptr); // the fault's own line is printed already
             }
             insideBlock = true;
             break;
+        }
         case ContainerLine::End:
             if (!insideBlock) {
                 return fail("Unexpected #endglsl encountered.");
