@@ -34,15 +34,20 @@ std::int64_t claimed_bytes(const std::uint8_t* data, std::size_t size) {
 }
 
 // One in-memory file, rewritten for every input and opened by name like any other.
-const std::string& input_path() {
-    static const std::string path = [] {
+struct InputFile {
+    int fd;
+    std::string path;
+};
+
+const InputFile& input_file() {
+    static const InputFile file = [] {
         const int fd = memfd_create("bmp-input", 0);
         if (fd < 0) {
             std::abort();
         }
-        return "/proc/self/fd/" + std::to_string(fd);
+        return InputFile{fd, "/proc/self/fd/" + std::to_string(fd)};
     }();
-    return path;
+    return file;
 }
 
 void check(bool condition) {
@@ -59,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (claimed_bytes(data, size) > maxClaimedBytes) {
         return 0;
     }
-    const std::string& path = input_path();
-    const int fd = std::stoi(path.substr(path.rfind('/') + 1));
-    check(ftruncate(fd, 0) == 0);
-    check(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+    const InputFile& input = input_file();
+    const std::string& path = input.path;
+    check(ftruncate(input.fd, 0) == 0);
+    check(pwrite(input.fd, data, size, 0) == static_cast<ssize_t>(size));
 
     BitmapImage image;
     const bool result = image.ReadBmpFile(path.c_str());
