@@ -35,9 +35,9 @@ class ProgramRun {
 
     // Takes screenshots until one satisfies the predicate or the time is up; returns the last.
     template <typename Predicate>
-    RgbImage screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
+    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        RgbImage shot = xServer->screenshot(windowId);
+        Screenshot shot = xServer->screenshot(windowId);
         while (!ready(shot) && std::chrono::steady_clock::now() < deadline) {
             shot = xServer->screenshot(windowId);
         }

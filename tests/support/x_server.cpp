@@ -1,6 +1,6 @@
 #include "tests/support/x_server.h"
 
-#include "tests/support/xwd_image.h"
+#include "tests/support/xwd_file.h"
 
 #include <unistd.h>
 
@@ -57,7 +57,7 @@ bool PrivateXServer::press_key(const std::string& window, const std::string& key
     return run({"xdotool", "windowfocus", "--sync", window, "key", keyName}) == 0;
 }
 
-RgbImage PrivateXServer::screenshot(const std::string& window) const {
+Screenshot PrivateXServer::screenshot(const std::string& window) const {
     std::string xwd;
     if (run({"xwd", "-silent", "-id", window}, &xwd) != 0) {
         throw std::runtime_error("xwd failed for window " + window);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/child_process.h"
-#include "tests/support/rgb_image.h"
+#include "tests/support/screenshot.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ class PrivateXServer {
     bool press_key(const std::string& window, const std::string& keyName) const;
     // A command against this display (xdotool, wmctrl, ...); returns its exit status.
     int run(const std::vector<std::string>& argv, std::string* out = nullptr) const;
-    RgbImage screenshot(const std::string& window) const;
+    Screenshot screenshot(const std::string& window) const;
 
   private:
     std::unique_ptr<ChildProcess> server;

@@ -1,4 +1,4 @@
-#include "tests/support/xwd_image.h"
+#include "tests/support/xwd_file.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -38,7 +38,7 @@ int channel(std::uint32_t pixel, std::uint32_t mask) {
 
 } // namespace
 
-RgbImage parse_xwd(const std::string& xwd) {
+Screenshot parse_xwd(const std::string& xwd) {
     if (xwd.size() < NumFields * 4) {
         throw std::runtime_error("xwd dump too short");
     }
@@ -46,28 +46,28 @@ RgbImage parse_xwd(const std::string& xwd) {
     if (field(PixmapFormat) != 2 || field(BitsPerPixel) != 32) {
         throw std::runtime_error("xwd dump is not a 32-bit ZPixmap");
     }
-    RgbImage image;
-    image.width = static_cast<int>(field(Width));
-    image.height = static_cast<int>(field(Height));
+    Screenshot shot;
+    shot.width = static_cast<int>(field(Width));
+    shot.height = static_cast<int>(field(Height));
     const std::size_t bytesPerLine = field(BytesPerLine);
     const std::size_t start = field(HeaderSize) + std::size_t{field(NumColours)} * 12;
-    if (xwd.size() < start + bytesPerLine * image.height) {
+    if (xwd.size() < start + bytesPerLine * shot.height) {
         throw std::runtime_error("xwd dump ends inside its pixels");
     }
     const bool mostSignificantFirst = field(ByteOrder) == 1;
-    image.pixels.reserve(std::size_t{3} * image.width * image.height);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
+    shot.pixels.reserve(std::size_t{3} * shot.width * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
             const std::size_t at = start + y * bytesPerLine + std::size_t{4} * x;
             std::uint32_t pixel = 0;
             for (int i = 0; i < 4; ++i) {
                 const std::uint32_t b = static_cast<std::uint8_t>(xwd[at + i]);
                 pixel |= mostSignificantFirst ? b << (24 - 8 * i) : b << (8 * i);
             }
-            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(RedMask))));
-            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(GreenMask))));
-            image.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(BlueMask))));
+            shot.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(RedMask))));
+            shot.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(GreenMask))));
+            shot.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(BlueMask))));
         }
     }
-    return image;
+    return shot;
 }
