@@ -5,8 +5,8 @@
 
 #include "app/callbacks.h"
 #include "app/driver_info.h"
-#include "app/gl_entry_points.h"
 #include "app/gl_error_report.h"
+#include "app/gl_requirements.h"
 #include "app/scene.h"
 
 #include <cstdio>
@@ -23,13 +23,11 @@ int main() {
     }
     glfwMakeContextCurrent(window);
     // The result is not decisive: some sessions report an error although every entry point
-    // loaded, so the entry points themselves are checked below.
+    // loaded, so the version and the entry points themselves are checked below.
     glewInit();
 
     print_driver_info();
-    if (const char* missing = missing_gl_entry_point()) {
-        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers no %s.\n",
-                     missing);
+    if (!gl_requirements_met()) {
         glfwTerminate();
         return -1;
     }

@@ -4,14 +4,16 @@ Each block runs from a "#beginglsl <type> <name>" line to the next "#endglsl" li
 vertexshader, fragmentshader, geometryshader or codeblock. Lines outside blocks, like these, are
 free commentary.
 
-Both shaders are written for GLSL 3.30, the first version in which a shader fixes its own
-vertex input locations (layout(location = n)) without an extension; every OpenGL 3.3 context
-accepts it, core or compatibility profile. The program binds no locations itself, so these
-three must stay as they are: 0 the position, 1 a colour that scales the picture (the program
-sets it to white), 2 the texture coordinates.
+Both shaders are written for GLSL 1.30, the shading language of OpenGL 3.0, the oldest OpenGL
+that the program runs on. The vertex shader fixes its own input locations (layout(location = n))
+through GL_ARB_explicit_attrib_location, which Mesa's drivers offer from OpenGL 3.0 on and which
+is part of the core from OpenGL 3.3 on. The program binds no locations itself, so these three
+must stay as they are: 0 the position, 1 a colour that scales the picture (the program sets it
+to white), 2 the texture coordinates.
 
 #beginglsl vertexshader SquareVertex
-#version 330 core
+#version 130
+#extension GL_ARB_explicit_attrib_location : require
 
 layout(location = 0) in vec2 vertexPosition;
 layout(location = 1) in vec3 vertexColour;
@@ -29,7 +31,7 @@ void main() {
 #endglsl
 
 #beginglsl fragmentshader SquareFragment
-#version 330 core
+#version 130
 
 in vec3 colour;
 in vec2 texCoord;

@@ -107,17 +107,4 @@ TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
         << reasons;
 }
 
-TEST(ProgramFailure, TooOldOpenGLIsRefusedWithAClearLine) {
-    PrivateXServer xServer;
-    auto program = start_program({xServer.display_env(), "MESA_GL_VERSION_OVERRIDE=1.4"});
-    ASSERT_TRUE(program->wait_for_exit(10s));
-    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program->exit_status(), 255);
-    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)));
-    EXPECT_TRUE(std::regex_match(program->stderr_text(),
-                                 std::regex("OpenGL 3\\.0 or later is required, but the driver "
-                                            "offers no gl[A-Za-z0-9]+\\.\n")))
-        << program->stderr_text();
-}
-
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/gl_entry_points.h"
+#include "app/gl_requirements.h"
 
 #include <gtest/gtest.h>
 

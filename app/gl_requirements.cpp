@@ -1,6 +1,10 @@
-#include "app/gl_entry_points.h"
+#include "app/gl_requirements.h"
+
+#include "app/driver_info.h"
 
 #include <GL/glew.h>
+
+#include <cstdio>
 
 const char* first_missing_entry_point(const GlEntryPoint* entryPoints, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -50,3 +54,18 @@ const char* missing_gl_entry_point() {
 }
 
 #undef QUILLMOSS_ENTRY_POINT
+
+bool gl_requirements_met() {
+    // A driver below 3.0 may still export every entry point, and then draws a wrong picture.
+    if (!GLEW_VERSION_3_0) {
+        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers %s.\n",
+                     printable_gl_string(glGetString(GL_VERSION)));
+        return false;
+    }
+    if (const char* missing = missing_gl_entry_point()) {
+        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers no %s.\n",
+                     missing);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,110 @@
+// The program with its own data on contexts of every OpenGL version from 1.4 up to the
+// driver's own, made by Mesa's version overrides: from 3.0 on it draws the picture, and below
+// it refuses to start with a line that says what the driver offers.
+#include "tests/support/picture_probes.h"
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string dataDir = QUILLMOSS_DATA_DIR;
+
+struct ContextCase {
+    const char* name;
+    std::vector<std::string> overrides; // Mesa's version overrides, none for the driver's own
+    const char* versionPattern;         // the OpenGL version the program reports
+    bool drawsThePicture;
+};
+
+std::ostream& operator<<(std::ostream& out, const ContextCase& c) {
+    return out << c.name;
+}
+
+const ContextCase contextCases[] = {
+    {"OpenGl30",
+     {"MESA_GL_VERSION_OVERRIDE=3.0", "MESA_GLSL_VERSION_OVERRIDE=130"},
+     "3\\.0 .*",
+     true},
+    {"OpenGl31",
+     {"MESA_GL_VERSION_OVERRIDE=3.1", "MESA_GLSL_VERSION_OVERRIDE=140"},
+     "3\\.1 .*",
+     true},
+    {"OpenGl32Compatibility",
+     {"MESA_GL_VERSION_OVERRIDE=3.2COMPAT", "MESA_GLSL_VERSION_OVERRIDE=150"},
+     "3\\.2 \\(Compatibility Profile\\).*",
+     true},
+    {"OpenGl33Compatibility",
+     {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT", "MESA_GLSL_VERSION_OVERRIDE=330"},
+     "3\\.3 \\(Compatibility Profile\\).*",
+     true},
+    {"DriversOwn", {}, "[4-9]\\.[0-9]+ .*", true},
+    {"OpenGl21",
+     {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
+     "2\\.1 .*",
+     false},
+    {"OpenGl14", {"MESA_GL_VERSION_OVERRIDE=1.4"}, "1\\.4 .*", false},
+};
+
+// The OpenGL version as the second start-up line gives it, or empty when it is not there.
+std::string reported_version(const std::string& stdoutText) {
+    std::smatch match;
+    static const std::regex line("OpenGL version supported ([^\n]*)\n");
+    return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
+}
+
+class OpenGlContextTest : public ::testing::TestWithParam<ContextCase> {};
+
+TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
+    const ContextCase& c = GetParam();
+    if (c.drawsThePicture) {
+        ProgramRun::Options options;
+        options.argv = {QUILLMOSS_BINARY};
+        options.workingDir = dataDir;
+        options.setEnv = c.overrides;
+        ProgramRun run(options);
+        ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
+        const Screenshot shot = run.screenshot_when(square_drawn, 5s);
+        if (auto mismatch =
+                probe_picture(shot, load_picture(dataDir + "/RedLeavesTexture.bmp"), 1.5, 6)) {
+            ADD_FAILURE() << *mismatch;
+        }
+        ASSERT_TRUE(run.close_with_escape(10s));
+        EXPECT_EQ(run.process().exit_status(), 0);
+        EXPECT_TRUE(std::regex_match(run.process().stdout_text(), std::regex(startupLinesPattern)))
+            << run.process().stdout_text();
+        EXPECT_TRUE(std::regex_match(reported_version(run.process().stdout_text()),
+                                     std::regex(c.versionPattern)))
+            << "the override did not take: " << run.process().stdout_text();
+        EXPECT_EQ(run.process().stderr_text(), "");
+        return;
+    }
+    PrivateXServer xServer;
+    ChildProcess::Options options;
+    options.workingDir = dataDir;
+    options.setEnv = c.overrides;
+    options.setEnv.push_back(xServer.display_env());
+    ChildProcess program({QUILLMOSS_BINARY}, options);
+    ASSERT_TRUE(program.wait_for_exit(10s));
+    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
+    EXPECT_EQ(program.exit_status(), 255);
+    const std::string version = reported_version(program.stdout_text());
+    EXPECT_TRUE(std::regex_match(version, std::regex(c.versionPattern))) << version;
+    EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
+        << program.stdout_text();
+    EXPECT_EQ(program.stderr_text(),
+              "OpenGL 3.0 or later is required, but the driver offers " + version + ".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest, ::testing::ValuesIn(contextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
