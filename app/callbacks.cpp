@@ -2,6 +2,13 @@
 
 #include <cstdio>
 
+namespace {
+
+// The first frame is due before any event has arrived.
+bool frameRequested = true;
+
+} // namespace
+
 void error_callback(int /*errorCode*/, const char* description) {
     std::fputs(description, stderr);
 }
@@ -14,4 +21,15 @@ void key_callback(GLFWwindow* window, int key, int /*scancode*/, int action, int
 
 void framebuffer_size_callback(GLFWwindow* /*window*/, int width, int height) {
     glViewport(0, 0, width, height);
+    frameRequested = true;
+}
+
+void window_refresh_callback(GLFWwindow* /*window*/) {
+    frameRequested = true;
+}
+
+bool take_frame_request() {
+    const bool requested = frameRequested;
+    frameRequested = false;
+    return requested;
 }

@@ -1,9 +1,10 @@
 // Quillmoss: opens a window, reports the OpenGL driver, and draws a texture-mapped square
-// whenever a window event arrives, until Escape or the close control ends it.
+// whenever the window needs its contents, until Escape or the close control ends it.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "app/callbacks.h"
+#include "app/console_output.h"
 #include "app/driver_info.h"
 #include "app/gl_error_report.h"
 #include "app/gl_requirements.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 int main() {
+    flush_stdout_by_line();
     glfwSetErrorCallback(error_callback);
     glfwInit(); // a failure shows up as a window that cannot be made
 
@@ -34,16 +36,22 @@ int main() {
 
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
     glfwSetKeyCallback(window, key_callback);
+    glfwSetWindowRefreshCallback(window, window_refresh_callback);
     glViewport(0, 0, 800, 600);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
     setup_scene();
     while (!glfwWindowShouldClose(window)) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_scene();
-        report_gl_errors();
-        glfwSwapBuffers(window);
+        // Only a new size or the window system's request calls for a frame. Every other event,
+        // a compositor's note that the last frame is shown among them, wakes the loop without
+        // drawing, so that the loop does not turn into one frame after another.
+        if (take_frame_request()) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            draw_scene();
+            report_gl_errors();
+            glfwSwapBuffers(window);
+        }
         glfwWaitEvents(); // sleeps until the next event, so an idle window costs nothing
     }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,19 +25,24 @@ long long monotonic_ns() {
 // Milliseconds from the start of the process to its first buffer swap.
 double first_frame_ms(const PrivateXServer& xServer, const std::string& program,
                       const std::string& workingDir, const TempDir& scratch) {
-    const std::string out = scratch.path() + "/first-frame";
-    std::remove(out.c_str());
+    const std::string log = scratch.path() + "/swaps";
+    std::remove(log.c_str());
     ChildProcess::Options options;
     options.workingDir = workingDir;
-    options.setEnv = {xServer.display_env(), "LD_PRELOAD=" QUILLMOSS_FIRST_FRAME_PROBE,
-                      "QUILLMOSS_BENCH_OUT=" + out,
-                      "QUILLMOSS_BENCH_START_NS=" + std::to_string(monotonic_ns())};
-    ChildProcess child({program}, options);
-    if (!child.wait_for_exit(std::chrono::seconds(30))) {
-        std::fprintf(stderr, "%s drew no frame\n", program.c_str());
-        return -1;
+    options.setEnv = {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY, "QUILLMOSS_SWAP_LOG=" + log,
+                      "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(monotonic_ns())};
+    xServer.direct_client(options);
+    ChildProcess child({program}, options); // ended when it goes out of scope
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string swaps;
+    while ((swaps = read_whole_file(log)).find('\n') == std::string::npos) {
+        if (!child.running() || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "%s drew no frame\n", program.c_str());
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return std::stod(read_whole_file(out)) / 1e6;
+    return std::stod(swaps) / 1e6;
 }
 
 double median(std::vector<double> values) {

@@ -35,4 +35,19 @@ TEST_F(CallbacksTest, FramebufferSizeSetsTheViewport) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(CallbacksTest, FrameIsDueOnceAfterEachRefreshOrNewSize) {
+    take_frame_request(); // whatever start-up and earlier cases left due
+    EXPECT_FALSE(take_frame_request());
+    window_refresh_callback(window);
+    EXPECT_TRUE(take_frame_request());
+    EXPECT_FALSE(take_frame_request()) << "taking a request clears it";
+    framebuffer_size_callback(window, 640, 480);
+    window_refresh_callback(window);
+    EXPECT_TRUE(take_frame_request());
+    EXPECT_FALSE(take_frame_request()) << "requests in between make one frame";
+    key_callback(window, GLFW_KEY_A, 38, GLFW_PRESS, 0);
+    key_callback(window, GLFW_KEY_ESCAPE, 9, GLFW_PRESS, 0);
+    EXPECT_FALSE(take_frame_request()) << "keys ask for no frame";
+}
+
 } // namespace

@@ -91,7 +91,7 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
     ChildProcess::Options options;
     options.workingDir = dataDir;
     options.setEnv = c.overrides;
-    options.setEnv.push_back(xServer.display_env());
+    xServer.direct_client(options);
     ChildProcess program({QUILLMOSS_BINARY}, options);
     ASSERT_TRUE(program.wait_for_exit(10s));
     EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";

@@ -14,22 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<ChildProcess> start_program(const std::vector<std::string>& setEnv,
-                                            const std::vector<std::string>& unsetEnv = {}) {
-    ChildProcess::Options options;
-    options.workingDir = QUILLMOSS_DATA_DIR;
-    options.setEnv = setEnv;
-    options.unsetEnv = unsetEnv;
-    return std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
-}
-
 class ProgramTest : public ::testing::Test {
   protected:
-    void start(bool withWindowManager = false) {
+    void start(bool withWindowManager = false, bool countFrames = false) {
         ProgramRun::Options options;
         options.argv = {QUILLMOSS_BINARY};
         options.workingDir = QUILLMOSS_DATA_DIR;
         options.withWindowManager = withWindowManager;
+        options.countFrames = countFrames;
         run = std::make_unique<ProgramRun>(options);
         xServer = &run->x_server();
         program = &run->process();
@@ -83,28 +75,71 @@ TEST_F(ProgramTest, OtherKeysLeaveItRunning) {
 TEST_F(ProgramTest, IdleWindowUsesNextToNoProcessorTime) {
     start();
     std::this_thread::sleep_for(500ms); // let start-up settle
-    const double before = process_cpu_seconds(program->pid());
-    const auto idle = 3s;
-    std::this_thread::sleep_for(idle);
-    const double used = process_cpu_seconds(program->pid()) - before;
-    const double share = used / std::chrono::duration<double>(idle).count();
-    std::printf("idle window: %.3f s of processor time in %.0f s (%.2f%%)\n", used,
-                std::chrono::duration<double>(idle).count(), share * 100.0);
-    EXPECT_LT(share, 0.10) << "the window is busy while idle";
+    const long long ticks = cpu_ticks_over(program->pid(), 3s, "idle window on X11");
+    EXPECT_LE(ticks * seconds_per_tick(), 0.3) << "the window is busy while idle";
     ASSERT_TRUE(xServer->press_key(window, "Escape"));
     expect_clean_exit();
 }
 
+TEST_F(ProgramTest, StartupLinesReachAFileWhileItRuns) {
+    start();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
+        << "held back: " << program->stdout_text();
+    ASSERT_TRUE(xServer->press_key(window, "Escape"));
+    expect_clean_exit();
+}
+
+// A frame is drawn at first, on a new size and when the window is exposed again; nothing else
+// draws one, and Escape ends the program without another.
+TEST_F(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
+    start(false, true);
+    const SwapLog& swaps = run->swap_log();
+    const int first = swaps.frames_once_settled();
+    EXPECT_GE(first, 1);
+
+    for (const char* key : {"a", "space", "shift+F1"}) {
+        ASSERT_TRUE(xServer->press_key(window, key));
+    }
+    ASSERT_EQ(xServer->run({"xdotool", "mousemove", "--window", window, "30", "40"}), 0);
+    ASSERT_EQ(xServer->run({"xdotool", "mousemove", "--window", window, "700", "500"}), 0);
+    EXPECT_EQ(swaps.frames_once_settled(), first) << "keys or pointer motion drew frames";
+
+    ASSERT_EQ(xServer->run({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
+    const int resized = swaps.frames_once_settled();
+    EXPECT_GT(resized, first) << "no frame at the new size";
+
+    ASSERT_EQ(xServer->run({"xdotool", "windowunmap", "--sync", window}), 0);
+    ASSERT_EQ(xServer->run({"xdotool", "windowmap", "--sync", window}), 0);
+    const int exposed = swaps.frames_once_settled();
+    EXPECT_GT(exposed, resized) << "no frame when the window was exposed again";
+
+    ASSERT_TRUE(xServer->press_key(window, "Escape"));
+    expect_clean_exit();
+    EXPECT_EQ(swaps.frames(), exposed) << "a frame after Escape";
+}
+
 TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
-    auto program = start_program({}, {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_TRUE(program->wait_for_exit(10s));
-    EXPECT_EQ(program->exit_status(), 255);
-    EXPECT_EQ(program->stdout_text(), "Failed to create GLFW window!\n");
-    // GLFW's reasons, as it words them, with no newline added between the two.
-    const std::string reasons = program->stderr_text();
-    EXPECT_NE(reasons.find("DISPLAY"), std::string::npos) << reasons;
-    EXPECT_NE(reasons.find("missingThe GLFW library is not initialized"), std::string::npos)
-        << reasons;
+    // No X server, and no Wayland compositor in an empty runtime directory.
+    const TempDir runtimeDir;
+    ChildProcess::Options options;
+    options.workingDir = QUILLMOSS_DATA_DIR;
+    options.setEnv = {"XDG_RUNTIME_DIR=" + runtimeDir.path()};
+    options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+    ChildProcess program({QUILLMOSS_BINARY}, options);
+    ASSERT_TRUE(program.wait_for_exit(10s));
+    EXPECT_EQ(program.exit_status(), 255);
+    EXPECT_EQ(program.stdout_text(), "Failed to create GLFW window!\n");
+    // GLFW's reasons, as it words them (GLFW 3.3 and 3.4 differ), with no newline added
+    // between the reason initialisation failed and the one window creation failed.
+    EXPECT_TRUE(std::regex_match(program.stderr_text(),
+                                 std::regex("[^\n]+The GLFW library is not initialized")))
+        << program.stderr_text();
 }
 
 } // namespace

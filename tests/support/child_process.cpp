@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -114,22 +115,33 @@ int run_command(const std::vector<std::string>& argv, std::string* out,
     return child.exit_status();
 }
 
-double process_cpu_seconds(pid_t pid) {
+long long process_cpu_ticks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
     // The command name may hold spaces; the fields after its closing parenthesis are fixed.
     std::istringstream fields(line.substr(line.rfind(')') + 2));
     std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            utime = std::stoull(field);
-        } else if (index == 15) {
-            stime = std::stoull(field);
-            break;
+    long long ticks = 0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index >= 14) { // utime, then stime
+            ticks += std::stoll(field);
         }
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return ticks;
+}
+
+double seconds_per_tick() {
+    return 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long long cpu_ticks_over(pid_t pid, std::chrono::milliseconds span, const std::string& label) {
+    const long long before = process_cpu_ticks(pid);
+    std::this_thread::sleep_for(span);
+    const long long used = process_cpu_ticks(pid) - before;
+    const double spanSeconds = std::chrono::duration<double>(span).count();
+    const double usedSeconds = static_cast<double>(used) * seconds_per_tick();
+    std::printf("%s: %lld ticks (%.3f s) of processor time in %.1f s (%.2f%% of a core)\n",
+                label.c_str(), used, usedSeconds, spanSeconds, 100.0 * usedSeconds / spanSeconds);
+    return used;
 }

@@ -45,5 +45,11 @@ class ChildProcess {
 int run_command(const std::vector<std::string>& argv, std::string* out = nullptr,
                 const std::vector<std::string>& setEnv = {});
 
-// Processor time (user and system) a live process has used, in seconds.
-double process_cpu_seconds(pid_t pid);
+// Processor time (user and system) a live process has used, in the kernel's clock ticks, and
+// the length of a tick in seconds.
+long long process_cpu_ticks(pid_t pid);
+double seconds_per_tick();
+
+// The processor time a live process uses over the span, in clock ticks, printed as a figure
+// under the label.
+long long cpu_ticks_over(pid_t pid, std::chrono::milliseconds span, const std::string& label);

@@ -1,6 +1,7 @@
 #include "tests/support/gl_context.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -11,6 +12,9 @@ void print_glfw_error(int /*errorCode*/, const char* description) {
 } // namespace
 
 void GlContextTest::SetUp() {
+    // GLFW 3.4 would take a desktop's own Wayland session over the X server named by DISPLAY.
+    setenv("XDG_SESSION_TYPE", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
     glfwSetErrorCallback(print_glfw_error);
     ASSERT_EQ(glfwInit(), GLFW_TRUE) << "these tests need an X server in DISPLAY";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

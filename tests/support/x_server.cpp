@@ -40,6 +40,12 @@ PrivateXServer::PrivateXServer(bool withWindowManager) {
     }
 }
 
+void PrivateXServer::direct_client(ChildProcess::Options& options) const {
+    options.setEnv.push_back(display_env());
+    options.setEnv.push_back("XDG_SESSION_TYPE=x11");
+    options.unsetEnv.push_back("WAYLAND_DISPLAY");
+}
+
 int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) const {
     return run_command(argv, out, {display_env()});
 }

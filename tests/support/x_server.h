@@ -14,6 +14,9 @@ class PrivateXServer {
 
     const std::string& display() const { return displayName; }
     std::string display_env() const { return "DISPLAY=" + displayName; }
+    // Points a program at this server, on X11 even where a Wayland compositor would answer:
+    // GLFW 3.4 would otherwise take the desktop's own Wayland session.
+    void direct_client(ChildProcess::Options& options) const;
 
     // The id of the first visible window whose title matches the regular expression, waiting
     // for it to appear; empty when none does in time.

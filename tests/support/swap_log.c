@@ -1,0 +1,37 @@
+/* Preloaded into a program under test: at every buffer swap it appends a line to the file named
+ * by QUILLMOSS_SWAP_LOG with the nanoseconds since QUILLMOSS_SWAP_LOG_START_NS (CLOCK_MONOTONIC,
+ * 0 when unset), so that a test can count the frames drawn and a benchmark time the first. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct GLFWwindow GLFWwindow;
+typedef void (*SwapBuffers)(GLFWwindow*);
+
+void glfwSwapBuffers(GLFWwindow* window) {
+    static SwapBuffers realSwap;
+    if (realSwap == NULL) {
+        /* POSIX's way to turn dlsym's object pointer into a function pointer. */
+        *(void**)&realSwap = dlsym(RTLD_NEXT, "glfwSwapBuffers");
+    }
+    realSwap(window);
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const char* start = getenv("QUILLMOSS_SWAP_LOG_START_NS");
+    const long long elapsed = (long long)now.tv_sec * 1000000000LL + now.tv_nsec -
+                              (start != NULL ? atoll(start) : 0);
+    /* One write a line, appended, so that a reader never sees half a line. */
+    char line[32];
+    const int length = snprintf(line, sizeof line, "%lld\n", elapsed);
+    const int log = open(getenv("QUILLMOSS_SWAP_LOG"), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (log >= 0) {
+        if (write(log, line, (size_t)length) != length) {
+            abort();
+        }
+        close(log);
+    }
+}

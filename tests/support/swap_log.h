@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Counts the frames a program draws: the program runs with a small library preloaded that
+// writes a line at every buffer swap.
+class SwapLog {
+  public:
+    // The environment entries that make a program write to this log.
+    std::vector<std::string> env() const;
+    int frames() const;
+    // Waits until no frame has come for the quiet time, and returns the count then; gives up
+    // and returns the count at the timeout.
+    int frames_once_settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(700),
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  private:
+    TempDir dir;
+};
