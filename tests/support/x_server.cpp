@@ -64,9 +64,19 @@ bool PrivateXServer::press_key(const std::string& window, const std::string& key
 }
 
 Screenshot PrivateXServer::screenshot(const std::string& window) const {
+    return capture({"-id", window});
+}
+
+Screenshot PrivateXServer::screenshot_of_screen() const {
+    return capture({"-root"});
+}
+
+Screenshot PrivateXServer::capture(const std::vector<std::string>& what) const {
+    std::vector<std::string> argv = {"xwd", "-silent"};
+    argv.insert(argv.end(), what.begin(), what.end());
     std::string xwd;
-    if (run({"xwd", "-silent", "-id", window}, &xwd) != 0) {
-        throw std::runtime_error("xwd failed for window " + window);
+    if (run(argv, &xwd) != 0) {
+        throw std::runtime_error("xwd failed for " + what.back());
     }
     return parse_xwd(xwd);
 }

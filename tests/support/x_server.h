@@ -26,8 +26,11 @@ class PrivateXServer {
     // A command against this display (xdotool, wmctrl, ...); returns its exit status.
     int run(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     Screenshot screenshot(const std::string& window) const;
+    Screenshot screenshot_of_screen() const;
 
   private:
+    Screenshot capture(const std::vector<std::string>& what) const;
+
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> windowManager;
     std::string displayName;
