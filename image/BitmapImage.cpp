@@ -1,6 +1,7 @@
 #include "image/BitmapImage.h"
 
 #include "image/bmp_file_reader.h"
+#include "image/bmp_platform.h"
 #include "image/channel_swap.h"
 
 #include <algorithm>
@@ -66,18 +67,13 @@ bool read_bmp_header(BmpFileReader& reader, BmpHeader& header) {
            header.bitsPerPixel == 24 && header.compression == 0 && !reader.end_met();
 }
 
-// Page-aligned, so that the kernel copies file data into it at full speed. Null when the size
-// cannot be represented or the memory cannot be had; never throws.
-std::uint8_t* allocate_pixel_buffer(std::int64_t numBytes) {
+// Null when the size cannot be represented or the memory cannot be had; never throws.
+std::uint8_t* allocate_rows(std::int64_t numBytes) {
     if (numBytes < 0 ||
         static_cast<std::uint64_t>(numBytes) > std::numeric_limits<std::size_t>::max()) {
         return nullptr;
     }
-    void* buffer = nullptr;
-    if (posix_memalign(&buffer, 4096, static_cast<std::size_t>(numBytes)) != 0) {
-        return nullptr;
-    }
-    return static_cast<std::uint8_t*>(buffer);
+    return allocate_pixel_buffer(static_cast<std::size_t>(numBytes));
 }
 
 } // namespace
@@ -134,7 +130,7 @@ bool BitmapImage::ReadPixelRows(BmpFileReader& reader) {
 bool BitmapImage::AllocateImage(std::int32_t rows, std::int32_t columns) {
     numRows = rows;
     numColumns = columns;
-    imageData.reset(allocate_pixel_buffer(std::int64_t{rows} * Stride(columns)));
+    imageData.reset(allocate_rows(std::int64_t{rows} * Stride(columns)));
     if (imageData == nullptr) {
         std::fprintf(stderr, "Unable to allocate memory for %ld x %ld buffer.\n",
                      static_cast<long>(numRows), static_cast<long>(numColumns));
@@ -142,6 +138,10 @@ bool BitmapImage::AllocateImage(std::int32_t rows, std::int32_t columns) {
         return false;
     }
     return true;
+}
+
+void BitmapImage::FreeBuffer::operator()(std::uint8_t* buffer) const {
+    release_pixel_buffer(buffer);
 }
 
 void BitmapImage::Reset(ErrorCode code) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 class BmpFileReader;
@@ -49,8 +48,9 @@ class BitmapImage {
     }
 
   private:
+    // Releases the buffer the way it was allocated.
     struct FreeBuffer {
-        void operator()(std::uint8_t* buffer) const { std::free(buffer); }
+        void operator()(std::uint8_t* buffer) const;
     };
 
     bool ReadPixelRows(BmpFileReader& reader);

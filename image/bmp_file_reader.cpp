@@ -1,6 +1,6 @@
 #include "image/bmp_file_reader.h"
 
-#include <sys/stat.h>
+#include "image/bmp_platform.h"
 
 #include <algorithm>
 
@@ -25,14 +25,12 @@ void BmpFileReader::skip(std::int64_t count) {
         return;
     }
     // A seek past the end meets no end of its own, so a regular file's size decides.
-    struct stat status {};
-    const off_t position = ftello(file);
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && position >= 0) {
-        if (count > status.st_size - position) {
+    const std::int64_t left = bytes_left_in_regular_file(file);
+    if (left >= 0) {
+        if (count > left) {
             endMet = true;
         }
-        fseeko(file, static_cast<off_t>(std::min<std::int64_t>(count, status.st_size - position)),
-               SEEK_CUR);
+        seek_forward(file, std::min(count, left));
         return;
     }
     char scrap[4096];

@@ -1,0 +1,66 @@
+#include "image/bmp_platform.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
+namespace {
+
+constexpr std::size_t pageSize = 4096;
+
+} // namespace
+
+#ifdef _WIN32
+
+std::uint8_t* allocate_pixel_buffer(std::size_t numBytes) {
+    return static_cast<std::uint8_t*>(_aligned_malloc(numBytes, pageSize));
+}
+
+void release_pixel_buffer(std::uint8_t* buffer) {
+    _aligned_free(buffer);
+}
+
+std::int64_t bytes_left_in_regular_file(std::FILE* file) {
+    struct _stat64 status {};
+    const std::int64_t position = _ftelli64(file);
+    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG ||
+        position < 0) {
+        return -1;
+    }
+    return status.st_size - position;
+}
+
+void seek_forward(std::FILE* file, std::int64_t count) {
+    _fseeki64(file, count, SEEK_CUR);
+}
+
+#else
+
+std::uint8_t* allocate_pixel_buffer(std::size_t numBytes) {
+    void* buffer = nullptr;
+    return posix_memalign(&buffer, pageSize, numBytes) == 0 ? static_cast<std::uint8_t*>(buffer)
+                                                            : nullptr;
+}
+
+void release_pixel_buffer(std::uint8_t* buffer) {
+    std::free(buffer);
+}
+
+std::int64_t bytes_left_in_regular_file(std::FILE* file) {
+    struct stat status {};
+    const off_t position = ftello(file);
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || position < 0) {
+        return -1;
+    }
+    return status.st_size - position;
+}
+
+void seek_forward(std::FILE* file, std::int64_t count) {
+    fseeko(file, static_cast<off_t>(count), SEEK_CUR);
+}
+
+#endif
