@@ -1,6 +1,6 @@
 # Runs the picture generator and fails unless its output is byte for byte the committed file.
-# Expects GENERATOR, OUTPUT and EXPECTED.
-execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status)
+# Expects GENERATOR, OUTPUT and EXPECTED, and EMULATOR (may be empty) to run the generator with.
+execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${GENERATOR} failed: ${status}")
 endif()
