@@ -1,6 +1,7 @@
 // The program with its own data on contexts of every OpenGL version from 1.4 up to the
 // driver's own, made by Mesa's version overrides: from 3.0 on it draws the picture, and below
 // it refuses to start with a line that says what the driver offers.
+#include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 
@@ -15,8 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string dataDir = QUILLMOSS_DATA_DIR;
 
 struct ContextCase {
     const char* name;

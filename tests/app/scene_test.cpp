@@ -1,5 +1,6 @@
 // The picture on screen: the built program draws, the X server's copy of its window is read
 // back, and regions are probed against what the picture file says should be there.
+#include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 #include "tools/bmp_writer.h"
@@ -15,25 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string dataDir = QUILLMOSS_DATA_DIR;
-
-// A working directory with the project's shaders and, unless absent, the given picture.
-class SceneDir {
-  public:
-    SceneDir(const std::string& bmpContent, const std::string& shaderContent = "") {
-        dir.write_file("Quillmoss.glsl", shaderContent.empty()
-                                             ? read_whole_file(dataDir + "/Quillmoss.glsl")
-                                             : shaderContent);
-        if (!bmpContent.empty()) {
-            dir.write_file("RedLeavesTexture.bmp", bmpContent);
-        }
-    }
-    const std::string& path() const { return dir.path(); }
-
-  private:
-    TempDir dir;
-};
 
 std::unique_ptr<ProgramRun> start_in(const std::string& workingDir) {
     ProgramRun::Options options;
@@ -105,13 +87,8 @@ TEST(Scene, UniformPictureFillsTheSquareWithoutAGap) {
     const SceneDir dir(bmp_writer::file(size, size, rgb));
     auto run = start_in(dir.path());
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    const SquareRect square = square_in(800, 600);
-    if (auto mismatch = probe_square_extent(shot)) {
+    if (auto mismatch = probe_uniform_square(shot, {230, 120, 30}, 1)) {
         ADD_FAILURE() << *mismatch;
-    }
-    if (auto mismatch = probe_rect(shot, square.left, square.top, square.right, square.bottom,
-                                   {230, 120, 30}, 1)) {
-        ADD_FAILURE() << "inside the square " << *mismatch;
     }
     expect_normal_end(*run);
 }
@@ -162,13 +139,14 @@ TEST(SceneFailure, MissingPictureStillRunsAndEndsNormally) {
 }
 
 TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
-    std::string shaders = read_whole_file(dataDir + "/Quillmoss.glsl");
-    const std::string call = "texture(theTextureMap, texCoord).rgb";
-    shaders.replace(shaders.find(call), call.size(), "texture(theTextureMap, texCoord).rgbx");
-    const SceneDir dir(read_whole_file(dataDir + "/RedLeavesTexture.bmp"), shaders);
+    const SceneDir dir(default_picture_file(), broken_shaders());
     auto run = start_in(dir.path());
     ASSERT_FALSE(run->window().empty());
-    EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
+    // Without a program the compatibility profile draws the square in the current colour.
+    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
+    if (auto mismatch = probe_uniform_square(shot, {255, 255, 255}, 0)) {
+        ADD_FAILURE() << *mismatch;
+    }
     ASSERT_TRUE(run->close_with_escape(10s));
     EXPECT_EQ(run->process().exit_status(), 0);
     // Asking program 0 for the sampler's location is the one error this driver raises.
@@ -176,10 +154,8 @@ TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
         run->process().stdout_text(),
         std::regex(std::string(startupLinesPattern) + "OpenGL ERROR: GL_INVALID_VALUE\\.\n")))
         << run->process().stdout_text();
-    EXPECT_TRUE(std::regex_match(
-        run->process().stderr_text(),
-        std::regex("GlShaderMgr compilation::Shader compilation failed!\n[^]*rgbx[^]*\n"
-                   "    Above error from compiling SquareFragment\\.\n")))
+    EXPECT_TRUE(
+        std::regex_match(run->process().stderr_text(), std::regex(brokenShaderMessagesPattern)))
         << run->process().stderr_text();
 }
 

@@ -1,4 +1,5 @@
 // The built program as a native Wayland client of a real compositor, driven by real keys.
+#include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
@@ -26,9 +27,6 @@ class WaylandTest : public ::testing::Test {
 
     // Starts the program on the quadrant picture and waits for its first frame on the screen.
     void start() {
-        workingDir.write_file("Quillmoss.glsl",
-                              read_whole_file(QUILLMOSS_DATA_DIR "/Quillmoss.glsl"));
-        workingDir.write_file("RedLeavesTexture.bmp", quadrant_bmp_file());
         ChildProcess::Options options;
         options.workingDir = workingDir.path();
         options.setEnv = swaps.env();
@@ -61,7 +59,7 @@ class WaylandTest : public ::testing::Test {
     }
 
     std::unique_ptr<WaylandSession> session;
-    TempDir workingDir;
+    SceneDir workingDir{quadrant_bmp_file()};
     SwapLog swaps;
     std::unique_ptr<ChildProcess> program;
     std::optional<Screenshot> clientArea;

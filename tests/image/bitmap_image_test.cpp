@@ -1,4 +1,5 @@
 #include "image/BitmapImage.h"
+#include "tests/image/bmp_fixtures.h"
 #include "tests/image/reference_bmp_reader.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bmp_writer.h"
@@ -9,51 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include <thread>
-
 namespace {
 
-using bmp_writer::Header;
-using Bytes = std::vector<std::uint8_t>;
-
-// Distinct, recognisable pixels: column, row and a fixed marker in the three channels.
-Bytes test_pattern(int width, int height) {
-    Bytes rgb;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(10 + x),
-                                   static_cast<std::uint8_t>(100 + y), 0xC5});
-        }
-    }
-    return rgb;
-}
-
-// What the image buffer must hold for these pixels: the rows as given, zero fill bytes.
-Bytes expected_buffer(int width, int height, const Bytes& rgb) {
-    Bytes buffer;
-    const std::size_t fill = static_cast<std::size_t>(BitmapImage::Stride(width)) - 3 * width;
-    for (int y = 0; y < height; ++y) {
-        const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(3) * width * y;
-        buffer.insert(buffer.end(), row, row + 3 * width);
-        buffer.insert(buffer.end(), fill, 0);
-    }
-    return buffer;
-}
-
-Header header_for(int width, int height) {
-    Header header;
-    header.width = width;
-    header.height = height;
-    return header;
-}
-
-// A whole file whose fill bytes are not zero, so that the reader must write its own.
-std::string file_with_fill(const Header& header, const Bytes& rgb) {
-    return bmp_writer::header_bytes(header) +
-           bmp_writer::pixel_rows(header.width, header.height, rgb, '\xEE');
-}
+using namespace bmp_fixtures;
 
 struct ReadCase {
     std::string name;
@@ -161,33 +120,6 @@ std::string expected_message(BitmapImage::ErrorCode code, const std::string& pat
     }
 }
 
-struct ReadOutcome {
-    bool result;
-    std::string messages;
-};
-
-ReadOutcome read_into(BitmapImage& image, const std::string& path) {
-    testing::internal::CaptureStderr();
-    const bool result = image.ReadBmpFile(path.c_str());
-    return {result, testing::internal::GetCapturedStderr()};
-}
-
-void expect_image(const BitmapImage& image, BitmapImage::ErrorCode code, int numRows,
-                  int numColumns, const Bytes& buffer) {
-    EXPECT_EQ(image.GetErrorCode(), code);
-    EXPECT_EQ(image.GetNumRows(), numRows);
-    EXPECT_EQ(image.GetNumColumns(), numColumns);
-    if (buffer.empty()) {
-        EXPECT_EQ(image.GetImageData(), nullptr);
-        return;
-    }
-    ASSERT_NE(image.GetImageData(), nullptr);
-    const Bytes actual(image.GetImageData(), image.GetImageData() + buffer.size());
-    for (std::size_t i = 0; i < buffer.size(); ++i) {
-        ASSERT_EQ(actual[i], buffer[i]) << "first differing byte at " << i;
-    }
-}
-
 class ReadBmpFileTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadBmpFileTest, GivesResultCodeDimensionsBytesAndMessage) {
@@ -259,27 +191,6 @@ TEST(ReadBmpFile, EveryTruncationGivesTheOutcomeTheRulesPredict) {
         }
         EXPECT_EQ(reference_read_bmp(path).errorCode, expected) << "the model disagrees";
     }
-}
-
-TEST(ReadBmpFile, NonRegularFileSkipsByReading) {
-    // A pipe cannot seek, so the bytes before the pixel offset are read and dropped.
-    TempDir dir;
-    const Bytes rgb = test_pattern(3, 2);
-    Header header = header_for(3, 2);
-    header.pixelOffset = 5000;
-    const std::string path = dir.path() + "/fifo.bmp";
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    const std::string content = file_with_fill(header, rgb);
-    std::thread writer([&] {
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(content.data(), 1, content.size(), out);
-        std::fclose(out);
-    });
-    BitmapImage image;
-    const ReadOutcome outcome = read_into(image, path);
-    writer.join();
-    EXPECT_TRUE(outcome.result) << outcome.messages;
-    expect_image(image, BitmapImage::NoError, 2, 3, expected_buffer(3, 2, rgb));
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(BmpSuite, EveryFileLoadsExactlyOrIsRefusedByTheRules) {
         SCOPED_TRACE(name);
         BitmapImage image;
         testing::internal::CaptureStderr();
-        const bool result = image.ReadBmpFile(file.c_str());
+        const bool result = image.ReadBmpFile(file.string().c_str());
         const std::string messages = testing::internal::GetCapturedStderr();
         const ReferenceOutcome expected = reference_read_bmp(file.string());
         EXPECT_EQ(image.GetErrorCode(), expected.errorCode);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,13 +54,32 @@ LoadOutcome load(const std::string& path) {
     return {result, testing::internal::GetCapturedStderr()};
 }
 
+// Whether reading a file as text turns CR LF into LF, as the C runtime does on Windows. Where
+// it does, a CR LF line's source text ends in LF alone; elsewhere the CR stays.
+bool text_mode_drops_cr() {
+    const TempDir dir;
+    std::ifstream in(dir.write_file("crlf.txt", "x\r\n"));
+    std::string line;
+    std::getline(in, line);
+    return line == "x";
+}
+
+// "{cr}" in an expected source text stands for what this platform keeps of a CR LF pair's CR.
+std::string with_platform_cr(std::string text) {
+    static const std::string cr = text_mode_drops_cr() ? "" : "\r";
+    for (std::size_t at; (at = text.find("{cr}")) != std::string::npos;) {
+        text.replace(at, 4, cr);
+    }
+    return text;
+}
+
 void expect_registry(const std::vector<Entry>& expected) {
     const std::vector<ShdrInfo>& actual = GlShaderMgr::ShdrInfos();
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(actual[i].typeIndex, expected[i].typeIndex) << "entry " << i;
         EXPECT_EQ(actual[i].blockName, expected[i].blockName) << "entry " << i;
-        EXPECT_EQ(actual[i].sourceText, expected[i].sourceText) << "entry " << i;
+        EXPECT_EQ(actual[i].sourceText, with_platform_cr(expected[i].sourceText)) << "entry " << i;
         EXPECT_EQ(actual[i].shaderId, 0u) << "entry " << i;
     }
 }
@@ -160,11 +180,12 @@ const LoadCase loadCases[] = {
      false,
      "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `bogus'.\n" + line_report(3),
      {{0, "v", ""}}},
-    {"CrLfLinesKeepTheirCarriageReturns",
+    // The words of a marker line carry no CR; source lines keep it where text is read as is.
+    {"CrLfLinesReadAsThePlatformReadsText",
      "#beginglsl vertexshader crlf\r\nvoid main() {}\r\n\r\n#endglsl\r\n",
      true,
      "",
-     {{0, "crlf", "void main() {}\r\n\r\n"}}},
+     {{0, "crlf", "void main() {}{cr}\n{cr}\n"}}},
     {"LastLineWithoutLineFeed",
      "#beginglsl codeblock tail\nlast source line\n#endglsl",
      true,

@@ -168,6 +168,19 @@ std::optional<std::string> probe_picture(const Screenshot& clientArea, const Pic
     return std::nullopt;
 }
 
+std::optional<std::string> probe_uniform_square(const Screenshot& clientArea, Rgb colour,
+                                                int tolerance) {
+    if (auto mismatch = probe_square_extent(clientArea)) {
+        return mismatch;
+    }
+    const SquareRect square = square_in(clientArea.width, clientArea.height);
+    if (auto mismatch = probe_rect(clientArea, square.left, square.top, square.right, square.bottom,
+                                   colour, tolerance)) {
+        return "inside the square " + *mismatch;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> probe_quadrants(const Screenshot& clientArea) {
     if (auto mismatch = probe_square_extent(clientArea)) {
         return mismatch;

@@ -43,6 +43,10 @@ std::optional<std::string> probe_square_extent(const Screenshot& clientArea);
 std::optional<std::string> probe_picture(const Screenshot& clientArea, const Picture& picture,
                                          double texelRadius, int slack);
 
+// The square's extent, and every pixel in it the given colour.
+std::optional<std::string> probe_uniform_square(const Screenshot& clientArea, Rgb colour,
+                                                int tolerance);
+
 // The interiors of the four quadrants of the quadrant picture in an 800 by 600 client area.
 std::optional<std::string> probe_quadrants(const Screenshot& clientArea);
 

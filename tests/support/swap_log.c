@@ -22,8 +22,8 @@ void glfwSwapBuffers(GLFWwindow* window) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     const char* start = getenv("QUILLMOSS_SWAP_LOG_START_NS");
-    const long long elapsed = (long long)now.tv_sec * 1000000000LL + now.tv_nsec -
-                              (start != NULL ? atoll(start) : 0);
+    const long long elapsed =
+        (long long)now.tv_sec * 1000000000LL + now.tv_nsec - (start != NULL ? atoll(start) : 0);
     /* One write a line, appended, so that a reader never sees half a line. */
     char line[32];
     const int length = snprintf(line, sizeof line, "%lld\n", elapsed);

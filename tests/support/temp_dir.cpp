@@ -1,30 +1,37 @@
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
+
+namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/quillmoss-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory");
+    // A name nobody else holds, in the system's place for temporary files (TMPDIR where set),
+    // readable by its owner alone.
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int tries = 0; tries < 100 && dirPath.empty(); ++tries) {
+        const fs::path candidate = base / ("quillmoss-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
+            dirPath = candidate.string();
+        }
     }
-    dirPath = name.data();
+    if (dirPath.empty()) {
+        throw std::runtime_error("cannot make a temporary directory in " + base.string());
+    }
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(dirPath, ignored);
+    fs::remove_all(dirPath, ignored);
 }
 
 std::string TempDir::write_file(const std::string& name, const std::string& content) const {
-    const std::string filePath = dirPath + "/" + name;
+    const std::string filePath = (fs::path(dirPath) / name).string();
     std::ofstream out(filePath, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out) {
