@@ -8,7 +8,10 @@ debian_mirror() {
     if [ -e "${stanzas[0]}" ]; then
         # deb822 stanzas: the URI of the first binary stanza that carries the release itself.
         mirror=$(awk -v release="$release" '
-            /^[[:space:]]*$/ { if (binary && ours) { print uri; exit } binary = ours = 0; uri = "" }
+            FNR == 1 || /^[[:space:]]*$/ {
+                if (binary && ours) { print uri; exit }
+                binary = ours = 0; uri = ""
+            }
             /^Types:/ { for (i = 2; i <= NF; i++) if ($i == "deb") binary = 1 }
             /^URIs:/ { uri = $2 }
             /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) ours = 1 }
