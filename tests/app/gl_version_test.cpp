@@ -77,13 +77,10 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
             ADD_FAILURE() << *mismatch;
         }
         ASSERT_TRUE(run.close_with_escape(10s));
-        EXPECT_EQ(run.process().exit_status(), 0);
-        EXPECT_TRUE(std::regex_match(run.process().stdout_text(), std::regex(startupLinesPattern)))
-            << run.process().stdout_text();
+        expect_clean_exit(run.process(), 0s);
         EXPECT_TRUE(std::regex_match(reported_version(run.process().stdout_text()),
                                      std::regex(c.versionPattern)))
             << "the override did not take: " << run.process().stdout_text();
-        EXPECT_EQ(run.process().stderr_text(), "");
         return;
     }
     PrivateXServer xServer;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <memory>
 #include <regex>
@@ -29,14 +27,7 @@ class ProgramTest : public ::testing::Test {
         ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << program->stderr_text();
     }
 
-    void expect_clean_exit() {
-        ASSERT_TRUE(program->wait_for_exit(10s)) << "the program did not end";
-        EXPECT_EQ(program->term_signal(), 0);
-        EXPECT_EQ(program->exit_status(), 0);
-        EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
-            << program->stdout_text();
-        EXPECT_EQ(program->stderr_text(), "");
-    }
+    void expect_clean_exit() { ::expect_clean_exit(*program, 10s); }
 
     std::unique_ptr<ProgramRun> run;
     PrivateXServer* xServer = nullptr;

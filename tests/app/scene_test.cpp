@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace {
@@ -26,14 +25,9 @@ std::unique_ptr<ProgramRun> start_in(const std::string& workingDir) {
     return run;
 }
 
-void expect_normal_end(ProgramRun& run, const std::string& stdoutAfterStartup = "",
-                       const std::string& expectedStderr = "") {
+void expect_normal_end(ProgramRun& run, const std::string& stderrPattern = "") {
     ASSERT_TRUE(run.close_with_escape(10s));
-    EXPECT_EQ(run.process().exit_status(), 0);
-    EXPECT_TRUE(std::regex_match(run.process().stdout_text(),
-                                 std::regex(startupLinesPattern + stdoutAfterStartup)))
-        << run.process().stdout_text();
-    EXPECT_EQ(run.process().stderr_text(), expectedStderr);
+    expect_clean_exit(run.process(), 0s, "", stderrPattern);
 }
 
 // The default picture, exactly in the square of a client area of the given size.
@@ -135,7 +129,7 @@ TEST(SceneFailure, MissingPictureStillRunsAndEndsNormally) {
     auto run = start_in(dir.path());
     ASSERT_FALSE(run->window().empty());
     EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
-    expect_normal_end(*run, "", "Unable to open file: RedLeavesTexture.bmp\n");
+    expect_normal_end(*run, "Unable to open file: RedLeavesTexture\\.bmp\n");
 }
 
 TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
@@ -147,16 +141,10 @@ TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
     if (auto mismatch = probe_uniform_square(shot, {255, 255, 255}, 0)) {
         ADD_FAILURE() << *mismatch;
     }
-    ASSERT_TRUE(run->close_with_escape(10s));
-    EXPECT_EQ(run->process().exit_status(), 0);
     // Asking program 0 for the sampler's location is the one error this driver raises.
-    EXPECT_TRUE(std::regex_match(
-        run->process().stdout_text(),
-        std::regex(std::string(startupLinesPattern) + "OpenGL ERROR: GL_INVALID_VALUE\\.\n")))
-        << run->process().stdout_text();
-    EXPECT_TRUE(
-        std::regex_match(run->process().stderr_text(), std::regex(brokenShaderMessagesPattern)))
-        << run->process().stderr_text();
+    ASSERT_TRUE(run->close_with_escape(10s));
+    expect_clean_exit(run->process(), 0s, "OpenGL ERROR: GL_INVALID_VALUE\\.\n",
+                      brokenShaderMessagesPattern);
 }
 
 } // namespace

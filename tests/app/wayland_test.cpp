@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -49,14 +48,7 @@ class WaylandTest : public ::testing::Test {
             << program->stderr_text() << "\nweston: " << session->log();
     }
 
-    void expect_clean_exit() {
-        ASSERT_TRUE(program->wait_for_exit(10s)) << "the program did not end";
-        EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
-        EXPECT_EQ(program->exit_status(), 0);
-        EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
-            << program->stdout_text();
-        EXPECT_EQ(program->stderr_text(), "");
-    }
+    void expect_clean_exit() { ::expect_clean_exit(*program, 10s); }
 
     std::unique_ptr<WaylandSession> session;
     SceneDir workingDir{quadrant_bmp_file()};

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -64,15 +63,8 @@ class WindowsProgramTest : public ::testing::Test {
 
     void expect_clean_exit(const std::string& stdoutAfterStartup = "",
                            const std::string& stderrPattern = "") {
-        ChildProcess& program = run->process();
-        ASSERT_TRUE(program.wait_for_exit(20s)) << "the program did not end";
-        EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
-        EXPECT_EQ(program.exit_status(), 0);
-        const std::string out = lines_without_cr(program.stdout_text());
-        const std::string err = lines_without_cr(program.stderr_text());
-        EXPECT_TRUE(std::regex_match(out, std::regex(startupLinesPattern + stdoutAfterStartup)))
-            << out;
-        EXPECT_TRUE(std::regex_match(err, std::regex(stderrPattern))) << err;
+        ::expect_clean_exit(run->process(), 20s, stdoutAfterStartup, stderrPattern,
+                            lines_without_cr);
     }
 
     std::unique_ptr<ProgramRun> run;

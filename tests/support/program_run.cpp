@@ -1,5 +1,9 @@
 #include "tests/support/program_run.h"
 
+#include <gtest/gtest.h>
+
+#include <regex>
+
 ProgramRun::ProgramRun(const Options& options)
     : xServer(std::make_unique<PrivateXServer>(options.withWindowManager)) {
     ChildProcess::Options childOptions;
@@ -16,4 +20,16 @@ ProgramRun::ProgramRun(const Options& options)
 
 bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {
     return xServer->press_key(windowId, "Escape") && program->wait_for_exit(timeout);
+}
+
+void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
+                       const std::string& stdoutAfterStartup, const std::string& stderrPattern,
+                       TextAsLines asLines) {
+    ASSERT_TRUE(program.wait_for_exit(timeout)) << "the program did not end";
+    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
+    EXPECT_EQ(program.exit_status(), 0);
+    const std::string out = asLines ? asLines(program.stdout_text()) : program.stdout_text();
+    const std::string err = asLines ? asLines(program.stderr_text()) : program.stderr_text();
+    EXPECT_TRUE(std::regex_match(out, std::regex(startupLinesPattern + stdoutAfterStartup))) << out;
+    EXPECT_TRUE(std::regex_match(err, std::regex(stderrPattern))) << err;
 }

@@ -16,6 +16,16 @@ inline const std::string startupLinesPattern = "Renderer: [^\n]+\n"
                                                "------------------------------\n"
                                                "Press ESCAPE to exit\\.\n";
 
+// How a platform's text streams read as lines of text ending in LF; null where they already do.
+using TextAsLines = std::string (*)(const std::string&);
+
+// Expects the program to end by itself within the timeout, with status 0 and no signal, having
+// printed the start-up lines and then what `stdoutAfterStartup` matches on standard output, and
+// what `stderrPattern` matches (nothing, by default) on standard error.
+void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
+                       const std::string& stdoutAfterStartup = "",
+                       const std::string& stderrPattern = "", TextAsLines asLines = nullptr);
+
 // A program started on a private X server of its own, with its window found.
 class ProgramRun {
   public:
