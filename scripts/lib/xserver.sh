@@ -1,5 +1,4 @@
-# Shell helpers for a private X server and for telling whether a desktop is there; source
-# this file.
+# A private X server for the scripts; source this file.
 
 # Starts Xvfb on a free display chosen by the server itself, exports DISPLAY, and stops the
 # server when the calling shell exits.
@@ -21,17 +20,4 @@ start_private_xvfb() {
     done
     export DISPLAY=":$(head -n 1 "$display_file")"
     rm -f "$display_file"
-}
-
-# True when DISPLAY names an X server that accepts connections, or when a Wayland compositor
-# listens and the installed GLFW (3.4 or later) can speak to it.
-display_usable() {
-    if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
-        return 0
-    fi
-    local socket=${WAYLAND_DISPLAY:-}
-    [ -n "$socket" ] || return 1
-    [ "${socket#/}" != "$socket" ] || socket="${XDG_RUNTIME_DIR:-}/$socket"
-    [ -S "$socket" ] &&
-        dpkg --compare-versions "$(dpkg-query -W -f='${Version}' libglfw3 2>/dev/null)" ge 3.4
 }

@@ -103,4 +103,34 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
 INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest, ::testing::ValuesIn(contextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The code block that follows the marker line in the README.
+std::string readme_block_after(const std::string& marker) {
+    const std::string readme = read_whole_file(std::string(QUILLMOSS_SOURCE_DIR) + "/README.md");
+    const std::size_t at = readme.find(marker + "\n```\n");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + marker.size() + 5;
+    return readme.substr(start, readme.find("```\n", start) - start);
+}
+
+// The README's example shader file runs on the oldest context the program accepts.
+TEST(ReadmeShaderExample, PaintsTheSquareOrangeOnOpenGl30) {
+    const std::string shaders = readme_block_after("<!-- shader example -->");
+    ASSERT_NE(shaders.find("#beginglsl"), std::string::npos) << "no example in the README";
+    const SceneDir dir(default_picture_file(), shaders);
+    ProgramRun::Options options;
+    options.argv = {QUILLMOSS_BINARY};
+    options.workingDir = dir.path();
+    options.setEnv = contextCases[0].overrides;
+    ProgramRun run(options);
+    ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
+    const Screenshot shot = run.screenshot_when(square_drawn, 5s);
+    if (auto mismatch = probe_uniform_square(shot, {255, 128, 0}, 1)) {
+        ADD_FAILURE() << *mismatch;
+    }
+    ASSERT_TRUE(run.close_with_escape(10s));
+    expect_clean_exit(run.process(), 0s);
+}
+
 } // namespace

@@ -1,0 +1,61 @@
+# What the tests of the scripts share; source this file. Each test gets its own scratch folder,
+# removed at exit with anything it started.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xserver.sh"
+
+scratch=$(mktemp -d)
+started=()
+cleanup() {
+    local pid
+    for pid in "${started[@]}" "${XVFB_PID:-}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A copy of the source tree without its build folders, as a fresh clone has it; prints its path.
+copy_of_source() {
+    local source=$1 copy="$scratch/source"
+    mkdir -p "$copy"
+    tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    echo "$copy"
+}
+
+# A folder for PATH that offers every command of the system but apt-get and dpkg-query, the
+# way a system that is not Debian has them; prints its path.
+path_without_apt() {
+    local dir="$scratch/path" tool
+    mkdir -p "$dir"
+    for tool in /usr/local/bin/* /usr/bin/* /bin/* /usr/sbin/* /sbin/*; do
+        case "${tool##*/}" in apt-get | dpkg-query) continue ;; esac
+        [ -x "$tool" ] && [ ! -e "$dir/${tool##*/}" ] && ln -s "$tool" "$dir/${tool##*/}"
+    done
+    echo "$dir"
+}
+
+# Runs a command in the background on a private X server, waits for the program's window,
+# presses Escape in it, and checks that the command then ended with status 0 after the program
+# printed its start-up lines. The command's output is in $scratch/output.
+expect_window_then_escape() {
+    start_private_xvfb
+    trap cleanup EXIT # in place of the one that stops only the X server
+    env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$@" >"$scratch/output" 2>&1 &
+    local pid=$!
+    started+=("$pid")
+    local window
+    window=$(timeout 240 xdotool search --sync --onlyvisible \
+        --name '^Quillmoss$' | head -n 1) || true
+    [ -n "$window" ] || { cat "$scratch/output" >&2; fail "no window appeared"; }
+    xdotool windowfocus --sync "$window" key Escape
+    local status=0
+    wait "$pid" || status=$?
+    grep -q '^Press ESCAPE to exit\.$' "$scratch/output" ||
+        { cat "$scratch/output" >&2; fail "the start-up lines are missing"; }
+    [ "$status" -eq 0 ] || { cat "$scratch/output" >&2; fail "ended with status $status"; }
+}
