@@ -17,6 +17,11 @@ int main() {
     glfwSetErrorCallback(error_callback);
     glfwInit(); // a failure shows up as a window that cannot be made
 
+    // A framebuffer without alpha: compositors that blend windows by their alpha would
+    // otherwise show the desktop through the cleared margin and through any pixel that a
+    // shader writes with an alpha below 1.
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+
     GLFWwindow* window = glfwCreateWindow(800, 600, "Quillmoss", nullptr, nullptr);
     if (window == nullptr) {
         std::printf("Failed to create GLFW window!\n");
