@@ -28,6 +28,14 @@ inline const std::string brokenShaderMessagesPattern =
     "GlShaderMgr compilation::Shader compilation failed!\n[^]*rgbx[^]*\n"
     "    Above error from compiling SquareFragment\\.\n";
 
+// The repository's shaders with the fragment shader writing an alpha of 0 in place of 1.
+inline std::string translucent_shaders() {
+    std::string shaders = default_shaders();
+    const std::string opaque = ".rgb, 1.0);";
+    shaders.replace(shaders.find(opaque), opaque.size(), ".rgb, 0.0);");
+    return shaders;
+}
+
 // A working directory with the given shaders and, unless it is empty, the given picture.
 class SceneDir {
   public:

@@ -19,20 +19,33 @@ std::string at(int x, int y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// The quadrant picture's colours, and the interior of each in an 800 by 600 client area, clear
-// of the seams and of the blending across the square's edges.
+// The quadrant picture's colours, in the order of the file's rows: the lower two first.
 struct Quadrant {
     const char* name;
     Rgb colour;
-    SquareRect interior;
+    bool upper;
+    bool right;
 };
 
 const Quadrant quadrants[] = {
-    {"lower left", {255, 0, 0}, {100, 320, 380, 520}},
-    {"lower right", {0, 255, 0}, {420, 320, 700, 520}},
-    {"upper left", {0, 0, 255}, {100, 80, 380, 280}},
-    {"upper right", {255, 255, 255}, {420, 80, 700, 280}},
+    {"lower left", {255, 0, 0}, false, false},
+    {"lower right", {0, 255, 0}, false, true},
+    {"upper left", {0, 0, 255}, true, false},
+    {"upper right", {255, 255, 255}, true, true},
 };
+
+// A quadrant's interior in the square of the client area, clear of the seams and of the
+// blending across the square's edges by a margin of 20 pixels.
+SquareRect quadrant_interior(const Quadrant& quadrant, const SquareRect& square) {
+    const int inset = 20;
+    const int middleX = (square.left + square.right) / 2;
+    const int middleY = (square.top + square.bottom) / 2;
+    const int left = quadrant.right ? middleX : square.left;
+    const int right = quadrant.right ? square.right : middleX;
+    const int top = quadrant.upper ? square.top : middleY;
+    const int bottom = quadrant.upper ? middleY : square.bottom;
+    return {left + inset, top + inset, right - inset, bottom - inset};
+}
 
 // Whether the square's top left corner is at (x, y): a run of exactly `width` pixels without
 // black starts there, with black just left and right of it, above it, and beside every row.
@@ -57,7 +70,15 @@ bool square_corner_at(const Screenshot& shot, int x, int y, int width, int heigh
 } // namespace
 
 SquareRect square_in(int width, int height) {
-    return {width / 10, height / 10, width - width / 10, height - height / 10};
+    // The pixels whose centres lie inside the corners once the viewport maps them, counted from
+    // the lower edge in OpenGL and turned to capture rows.
+    const double corner = 0.8f;
+    const auto first_pixel = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
+    const auto to_window = [](double ndc, int size) { return (ndc + 1.0) * size / 2.0; };
+    const int lowestRow = first_pixel(to_window(-corner, height));
+    const int rowAbove = first_pixel(to_window(corner, height));
+    return {first_pixel(to_window(-corner, width)), height - rowAbove,
+            first_pixel(to_window(corner, width)), height - lowestRow};
 }
 
 Rgb Picture::texel(int column, int row) const {
@@ -185,8 +206,9 @@ std::optional<std::string> probe_quadrants(const Screenshot& clientArea) {
     if (auto mismatch = probe_square_extent(clientArea)) {
         return mismatch;
     }
+    const SquareRect square = square_in(clientArea.width, clientArea.height);
     for (const Quadrant& quadrant : quadrants) {
-        const SquareRect& r = quadrant.interior;
+        const SquareRect r = quadrant_interior(quadrant, square);
         if (auto mismatch =
                 probe_rect(clientArea, r.left, r.top, r.right, r.bottom, quadrant.colour, 2)) {
             return std::string(quadrant.name) + " quadrant " + *mismatch;
@@ -199,16 +221,24 @@ bool square_drawn(const Screenshot& clientArea) {
     return !probe_square_extent(clientArea).has_value();
 }
 
-std::optional<Screenshot> find_client_area(const Screenshot& shot, int width, int height) {
+std::optional<ClientArea> locate_client_area(const Screenshot& shot, int width, int height) {
     const SquareRect square = square_in(width, height);
     const int squareWidth = square.right - square.left;
     const int squareHeight = square.bottom - square.top;
     for (int y = square.top; y + height - square.top <= shot.height; ++y) {
         for (int x = square.left; x + width - square.left <= shot.width; ++x) {
             if (square_corner_at(shot, x, y, squareWidth, squareHeight)) {
-                return shot.crop(x - square.left, y - square.top, width, height);
+                return ClientArea{x - square.left, y - square.top,
+                                  shot.crop(x - square.left, y - square.top, width, height)};
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<Screenshot> find_client_area(const Screenshot& shot, int width, int height) {
+    if (auto found = locate_client_area(shot, width, height)) {
+        return found->pixels;
     }
     return std::nullopt;
 }

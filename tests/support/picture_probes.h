@@ -10,7 +10,8 @@
 #include <vector>
 
 // Where the square lands in a client area of the given size, in capture pixels (top row 0):
-// the vertex table puts its corners at -0.8 and 0.8, a tenth of the way in from every edge.
+// the vertex table puts its corners at -0.8 and 0.8, a tenth of the way in from every edge,
+// and OpenGL fills the pixels whose centres lie inside.
 struct SquareRect {
     int left, top, right, bottom; // right and bottom exclusive
 };
@@ -47,12 +48,21 @@ std::optional<std::string> probe_picture(const Screenshot& clientArea, const Pic
 std::optional<std::string> probe_uniform_square(const Screenshot& clientArea, Rgb colour,
                                                 int tolerance);
 
-// The interiors of the four quadrants of the quadrant picture in an 800 by 600 client area.
+// The interiors of the four quadrants of the quadrant picture in the client area.
 std::optional<std::string> probe_quadrants(const Screenshot& clientArea);
 
 // Whether the client area shows a square of the right extent yet.
 bool square_drawn(const Screenshot& clientArea);
 
+// A client area found in a larger capture: where its top left pixel lies, and its pixels.
+struct ClientArea {
+    int x = 0;
+    int y = 0;
+    Screenshot pixels;
+};
+
 // Finds a client area of the given size inside a larger capture (a whole screen, or a window
-// with its frame) by the square drawn in it, and cuts it out.
+// with its frame) by the square drawn in it.
+std::optional<ClientArea> locate_client_area(const Screenshot& shot, int width, int height);
+// The same, cut out.
 std::optional<Screenshot> find_client_area(const Screenshot& shot, int width, int height);

@@ -13,6 +13,12 @@ class SwapLog {
     // The environment entries that make a program write to this log.
     std::vector<std::string> env() const;
     int frames() const;
+    // The framebuffer size of the last frame drawn; 0 by 0 before the first.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    Size last_frame_size() const;
     // Waits until no frame has come for the quiet time, and returns the count then; gives up
     // and returns the count at the timeout.
     int frames_once_settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(700),

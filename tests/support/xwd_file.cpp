@@ -43,13 +43,16 @@ Screenshot parse_xwd(const std::string& xwd) {
         throw std::runtime_error("xwd dump too short");
     }
     const auto field = [&](int index) { return big_endian_field(xwd, index); };
-    if (field(PixmapFormat) != 2 || field(BitsPerPixel) != 32) {
-        throw std::runtime_error("xwd dump is not a 32-bit ZPixmap");
+    if (field(PixmapFormat) != 2 || (field(BitsPerPixel) != 32 && field(BitsPerPixel) != 24)) {
+        throw std::runtime_error("xwd dump is not a 24-bit or 32-bit ZPixmap");
     }
     Screenshot shot;
     shot.width = static_cast<int>(field(Width));
     shot.height = static_cast<int>(field(Height));
     const std::size_t bytesPerLine = field(BytesPerLine);
+    // Pixels of 4 bytes, or of 3 while a client (a nested compositor) holds the server's
+    // 24-bit pixmap format; each line may be padded beyond its pixels.
+    const std::size_t bytesPerPixel = field(BitsPerPixel) / 8;
     const std::size_t start = field(HeaderSize) + std::size_t{field(NumColours)} * 12;
     if (xwd.size() < start + bytesPerLine * shot.height) {
         throw std::runtime_error("xwd dump ends inside its pixels");
@@ -58,11 +61,11 @@ Screenshot parse_xwd(const std::string& xwd) {
     shot.pixels.reserve(std::size_t{3} * shot.width * shot.height);
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
-            const std::size_t at = start + y * bytesPerLine + std::size_t{4} * x;
+            const std::size_t at = start + y * bytesPerLine + bytesPerPixel * x;
             std::uint32_t pixel = 0;
-            for (int i = 0; i < 4; ++i) {
+            for (std::size_t i = 0; i < bytesPerPixel; ++i) {
                 const std::uint32_t b = static_cast<std::uint8_t>(xwd[at + i]);
-                pixel |= mostSignificantFirst ? b << (24 - 8 * i) : b << (8 * i);
+                pixel |= mostSignificantFirst ? b << (8 * (bytesPerPixel - 1 - i)) : b << (8 * i);
             }
             shot.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(RedMask))));
             shot.pixels.push_back(static_cast<std::uint8_t>(channel(pixel, field(GreenMask))));

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "tests/support/child_process.h"
+#include "tests/support/picture_probes.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_server.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The Wayland compositors that desktops are made of: weston with its desktop shell, GNOME's
+// mutter and KDE's KWin.
+enum class Compositor { Weston, Mutter, KWin };
+
+// How a program reaches the compositor: as a native Wayland client, or as an X11 client of the
+// compositor's XWayland.
+enum class ClientPlatform { Wayland, XWayland };
+
+// The ways a desktop lets its user close a window: its close key (GNOME's Alt+F4), or a click
+// on the close button of the window's title bar.
+enum class CloseControl { CloseKey, CloseButton };
+
+// A desktop session of a test's own: a real compositor running as a client of a private Xvfb,
+// with a seat. The compositor's output is a window on that X server, so keys and clicks made
+// there reach the compositor's clients, and a capture of the X server's screen shows what the
+// compositor composited. Behind every window lies a backdrop of one colour, so that a window
+// that lets the desktop through shows it.
+class DesktopSession {
+  public:
+    // The backdrop's colour; none of the test pictures holds it.
+    static constexpr Rgb backdropColour{255, 0, 255};
+
+    // Why no such session can be had on this machine, if so.
+    static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform);
+
+    DesktopSession(Compositor compositor, ClientPlatform platform);
+
+    // Points a program at this desktop, on the session's platform, with nothing to fall back on.
+    void direct_client(ChildProcess::Options& options) const;
+
+    // A real key press and release, typed into the compositor's output window.
+    bool press_key(const std::string& keyName) const;
+    // The close controls that this desktop offers a window of the program.
+    std::vector<CloseControl> close_controls() const;
+    // Uses one on the window whose client area is the one given; false when it cannot.
+    bool close_window(CloseControl control, const ClientArea& window) const;
+    // Whether this desktop lets its user maximise the program's window, and why not.
+    std::optional<std::string> cannot_maximise() const;
+    // Maximises the window, or restores it, as the desktop's user does.
+    bool maximise(const ClientArea& window) const;
+    bool restore(const ClientArea& window) const;
+
+    // The whole composited screen.
+    Screenshot screenshot() const;
+    // Ends the compositor, as when the desktop session goes away.
+    void stop();
+    // What the compositor wrote, for failure messages.
+    std::string log() const { return compositor->stderr_text(); }
+
+  private:
+    void start_session_bus();
+    void start_compositor();
+    void find_output_window();
+    void show_backdrop();
+    void park_pointer() const;
+    void direct_wayland_client(ChildProcess::Options& options) const;
+    bool double_click_title_bar(const ClientArea& window) const;
+
+    Compositor kind;
+    ClientPlatform platform;
+    PrivateXServer xServer;
+    TempDir runtimeDir; // private to its owner, as Wayland requires
+    TempDir scratch;
+    std::unique_ptr<ChildProcess> sessionBus;
+    std::string sessionBusAddress;
+    std::unique_ptr<ChildProcess> compositor;
+    std::unique_ptr<ChildProcess> backdrop;
+    std::string outputWindow;
+    std::string xwaylandDisplay;
+};
+
+// Where the close button of the title bar above a client area is, on the screen: the middle of
+// the rightmost mark drawn in that bar. Empty when no title bar is there.
+struct ScreenPoint {
+    int x;
+    int y;
+};
+std::optional<ScreenPoint> find_close_button(const Screenshot& screen, const ClientArea& window);
