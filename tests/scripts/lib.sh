@@ -19,6 +19,23 @@ fail() {
     exit 1
 }
 
+# Runs install-deps as the arguments say, and checks that it installed nothing and said what
+# the program needs in generic words; what it said is in $scratch/said.
+expect_explanation() {
+    local case=$1 status=0
+    shift
+    "$@" >"$scratch/said" 2>&1 || status=$?
+    [ "$status" -eq 1 ] || { cat "$scratch/said" >&2; fail "$case: status $status, not 1"; }
+    local line
+    for line in "so nothing is installed" "CMake [0-9.]+ or later" "a C\+\+17 compiler" \
+        "Ninja or Make" "GLFW [0-9.]+ or later" "GLEW 2\.1 or later" "an OpenGL 3\.0 driver" \
+        "README\.md"; do
+        grep -Eq "$line" "$scratch/said" ||
+            { cat "$scratch/said" >&2; fail "$case: no '$line' in what it said"; }
+    done
+    echo "$case: explained, status 1"
+}
+
 # A copy of the source tree without its build folders, as a fresh clone has it; prints its path.
 copy_of_source() {
     local source=$1 copy="$scratch/source"
@@ -27,13 +44,13 @@ copy_of_source() {
     echo "$copy"
 }
 
-# A folder for PATH that offers every command of the system but apt-get and dpkg-query, the
-# way a system that is not Debian has them; prints its path.
-path_without_apt() {
-    local dir="$scratch/path" tool
+# A folder for PATH that offers every command of the system but the named ones, the way a
+# system without them has it; prints its path.
+path_without() {
+    local dir="$scratch/path-without-${*// /-}" tool
     mkdir -p "$dir"
     for tool in /usr/local/bin/* /usr/bin/* /bin/* /usr/sbin/* /sbin/*; do
-        case "${tool##*/}" in apt-get | dpkg-query) continue ;; esac
+        [[ " $* " == *" ${tool##*/} "* ]] && continue
         [ -x "$tool" ] && [ ! -e "$dir/${tool##*/}" ] && ln -s "$tool" "$dir/${tool##*/}"
     done
     echo "$dir"
