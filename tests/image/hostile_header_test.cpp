@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,7 +30,12 @@ struct ChildRead {
     std::string messages;
     long maxRssGrowthKiB = 0;
     double milliseconds = 0;
+    // Whether the address-space limit let through twice what it allows, as a user-mode
+    // emulator's does.
+    bool limitIgnored = false;
 };
+
+constexpr long claimCostLimitKiB = 8 * 1024;
 
 long max_rss_kib() {
     rusage usage{};
@@ -45,9 +51,14 @@ ChildRead read_in_child(const std::string& path, rlim_t addressSpaceLimit) {
     if (child == 0) {
         close(fds[0]);
         dup2(fds[1], 2); // the reader's messages
+        int limitIgnored = 0;
         if (addressSpaceLimit != 0) {
             const rlimit limit{addressSpaceLimit, addressSpaceLimit};
             setrlimit(RLIMIT_AS, &limit);
+            void* volatile beyond =
+                std::malloc(2 * addressSpaceLimit); // volatile, so that it is kept
+            limitIgnored = beyond != nullptr;
+            std::free(beyond);
         }
         const long rssBefore = max_rss_kib();
         const auto start = std::chrono::steady_clock::now();
@@ -58,8 +69,8 @@ ChildRead read_in_child(const std::string& path, rlim_t addressSpaceLimit) {
         const bool empty = image.GetImageData() == nullptr && image.GetNumRows() == 0 &&
                            image.GetNumColumns() == 0;
         // The outcome follows the messages on the same pipe, after a separator.
-        std::fprintf(stderr, "\x1f%d %ld %f", empty ? image.GetErrorCode() : -2,
-                     max_rss_kib() - rssBefore, elapsed.count());
+        std::fprintf(stderr, "\x1f%d %ld %f %d", empty ? image.GetErrorCode() : -2,
+                     max_rss_kib() - rssBefore, elapsed.count(), limitIgnored);
         std::fflush(stderr);
         _exit(0);
     }
@@ -77,10 +88,34 @@ ChildRead read_in_child(const std::string& path, rlim_t addressSpaceLimit) {
     EXPECT_NE(separator, std::string::npos) << "the child died: " << output;
     if (separator != std::string::npos) {
         result.messages = output.substr(0, separator);
-        std::sscanf(output.c_str() + separator + 1, "%d %ld %lf", &result.errorCode,
-                    &result.maxRssGrowthKiB, &result.milliseconds);
+        int limitIgnored = 0;
+        std::sscanf(output.c_str() + separator + 1, "%d %ld %lf %d", &result.errorCode,
+                    &result.maxRssGrowthKiB, &result.milliseconds, &limitIgnored);
+        result.limitIgnored = limitIgnored != 0;
     }
     return result;
+}
+
+// What an allocation of the size costs in peak memory when nothing touches it, in a fresh
+// child: next to nothing natively, but user-mode qemu 7.2 keeps flags for every page.
+long untouched_allocation_cost_kib(std::size_t bytes) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const long before = max_rss_kib();
+        void* volatile untouched = std::malloc(bytes); // volatile, so that it is kept
+        const long cost = max_rss_kib() - before;
+        std::free(untouched);
+        const std::string report = std::to_string(cost);
+        _exit(write(fds[1], report.data(), report.size()) < 0);
+    }
+    close(fds[1]);
+    char buffer[32] = {};
+    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return n > 0 ? std::atol(buffer) : 0;
 }
 
 std::string header_only(int width, int height) {
@@ -97,6 +132,9 @@ TEST(HostileHeader, AllocationFailureIsReportedNotThrown) {
     TempDir dir;
     const std::string path = dir.write_file("huge.bmp", header_only(100000, 100000));
     const ChildRead read = read_in_child(path, rlim_t{1} << 30);
+    if (read.limitIgnored) {
+        GTEST_SKIP() << "the address-space limit limits nothing here, as under user-mode qemu";
+    }
     EXPECT_EQ(read.errorCode, BitmapImage::MemoryError);
     EXPECT_EQ(read.messages, "Unable to allocate memory for 100000 x 100000 buffer.\n");
 }
@@ -110,13 +148,21 @@ TEST(HostileHeader, ClaimCostsNoMoreThanTheFileHolds) {
     const ChildRead read = read_in_child(path, 0);
     std::printf("54-byte file claiming 100000 x 50000: %.2f ms, peak memory grew %ld KiB\n",
                 read.milliseconds, read.maxRssGrowthKiB);
+    if (read.maxRssGrowthKiB >= claimCostLimitKiB) {
+        const long untouchedCost = untouched_allocation_cost_kib(std::size_t{100000} * 50000 * 3);
+        if (untouchedCost >= claimCostLimitKiB) {
+            GTEST_SKIP() << "an untouched allocation of that size alone costs " << untouchedCost
+                         << " KiB here, as under user-mode qemu 7.2";
+        }
+    }
     if (read.errorCode == BitmapImage::MemoryError) {
         EXPECT_EQ(read.messages, "Unable to allocate memory for 50000 x 100000 buffer.\n");
     } else {
         EXPECT_EQ(read.errorCode, BitmapImage::EofError);
         EXPECT_EQ(read.messages, "Premature end of file: " + path + ".\n");
     }
-    EXPECT_LT(read.maxRssGrowthKiB, 8 * 1024) << "the reader wrote memory the file never filled";
+    EXPECT_LT(read.maxRssGrowthKiB, claimCostLimitKiB)
+        << "the reader wrote memory the file never filled";
 }
 
 } // namespace
