@@ -81,11 +81,3 @@ class DesktopSession {
     std::string outputWindow;
     std::string xwaylandDisplay;
 };
-
-// Where the close button of the title bar above a client area is, on the screen: the middle of
-// the rightmost mark drawn in that bar. Empty when no title bar is there.
-struct ScreenPoint {
-    int x;
-    int y;
-};
-std::optional<ScreenPoint> find_close_button(const Screenshot& screen, const ClientArea& window);
