@@ -241,8 +241,6 @@ void DesktopSession::find_output_window() {
 void DesktopSession::show_backdrop() {
     ChildProcess::Options options;
     direct_wayland_client(options);
-    backdrop =
-        std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BACKDROP}, options);
     // Maximised, it covers the middle and the lower corners.
     const auto covered = [this] {
         const Screenshot screen = screenshot();
@@ -250,15 +248,23 @@ void DesktopSession::show_backdrop() {
                backdrop_shows(screen.at(8, outputHeight - 8)) &&
                backdrop_shows(screen.at(outputWidth - 8, outputHeight - 8));
     };
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!covered()) {
-        if (!backdrop->running() || std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error("the backdrop did not show: " + backdrop->stderr_text() +
-                                     "\ncompositor: " + log());
+    // A compositor that is still starting may pass over a new window: a backdrop that has not
+    // shown after a while is started again.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        backdrop =
+            std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BACKDROP}, options);
+        const auto retry = std::min(deadline, std::chrono::steady_clock::now() + 8s);
+        while (backdrop->running() && std::chrono::steady_clock::now() < retry) {
+            if (covered()) {
+                park_pointer();
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
         }
-        std::this_thread::sleep_for(50ms);
     }
-    park_pointer();
+    throw std::runtime_error("the backdrop did not show: " + backdrop->stderr_text() +
+                             "\ncompositor: " + log());
 }
 
 void DesktopSession::park_pointer() const {

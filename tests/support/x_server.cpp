@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -52,10 +53,17 @@ int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) 
 
 std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
                                             int timeoutSeconds) const {
+    // Asked again and again rather than once with --sync: a search ends with an error when a
+    // window that it looks at goes away meanwhile, as programs' short-lived windows do.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     std::string ids;
-    run({"timeout", std::to_string(timeoutSeconds), "xdotool", "search", "--sync", "--onlyvisible",
-         "--name", titlePattern},
-        &ids);
+    while (run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, &ids) != 0 ||
+           ids.empty()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return "";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return ids.substr(0, ids.find('\n'));
 }
 
