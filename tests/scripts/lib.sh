@@ -4,12 +4,12 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xserver.sh"
 
 scratch=$(mktemp -d)
-started=()
+# Only the shell's own jobs that are still running: a process that has ended and been waited
+# for may have passed its number on to any other process.
 cleanup() {
-    local pid
-    for pid in "${started[@]}" "${XVFB_PID:-}"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
+    local jobs
+    jobs=$(jobs -p)
+    [ -z "$jobs" ] || kill $jobs 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -64,7 +64,6 @@ expect_window_then_escape() {
     trap cleanup EXIT # in place of the one that stops only the X server
     env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$@" >"$scratch/output" 2>&1 &
     local pid=$!
-    started+=("$pid")
     local window
     window=$(timeout 240 xdotool search --sync --onlyvisible \
         --name '^Quillmoss$' | head -n 1) || true
