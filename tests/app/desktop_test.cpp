@@ -114,7 +114,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
 };
 
 TEST_P(DesktopTest, ShowsThePictureUprightOnAnOpaqueWindow) {
-    start(quadrants);
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
     // The desktop beside the window is not black, so a margin that lets it through shows.
     const Screenshot screen = session->screenshot();
     const int row = clientArea->y + 300;
@@ -134,14 +134,14 @@ TEST_P(DesktopTest, ShowsThePictureUprightOnAnOpaqueWindow) {
 
 TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
     const SceneDir translucent(quadrant_bmp_file(), translucent_shaders());
-    start(translucent);
+    ASSERT_NO_FATAL_FAILURE(start(translucent));
     expect_quadrants();
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
 }
 
 TEST_P(DesktopTest, IdleWindowRests) {
-    start(quadrants);
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
     const long long ticks =
         cpu_ticks_over(program->pid(), 3s, std::string("idle window on ") + GetParam().name);
@@ -151,7 +151,7 @@ TEST_P(DesktopTest, IdleWindowRests) {
 }
 
 TEST_P(DesktopTest, OtherKeysDrawNothingAndEscapeEndsWithoutAnotherFrame) {
-    start(quadrants);
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
     const int frames = swaps.frames_once_settled();
     for (const char* key : {"a", "space", "Return"}) {
         ASSERT_TRUE(session->press_key(key));
@@ -171,7 +171,7 @@ TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
     }
     for (CloseControl control : controls) {
         SCOPED_TRACE(name_of(control));
-        start(quadrants);
+        ASSERT_NO_FATAL_FAILURE(start(quadrants));
         ASSERT_TRUE(session->close_window(control, *clientArea))
             << "could not use it (the screen is in " << save_screen() << ")";
         expect_clean_exit();
@@ -182,7 +182,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
     }
-    start(quadrants);
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
     ASSERT_TRUE(session->maximise(*clientArea));
     swaps.frames_once_settled();
@@ -210,7 +210,7 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
         GTEST_SKIP() << "an X11 client ends as Xlib ends it when its X server goes, as on any X "
                         "server";
     }
-    start(quadrants);
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
     session->stop();
     ASSERT_TRUE(program->wait_for_exit(10s)) << "still running without its compositor";
     EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";

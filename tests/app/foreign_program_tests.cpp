@@ -13,8 +13,8 @@
 using namespace std::chrono_literals;
 
 TEST_P(ForeignProgramTest, ShowsThePictureOfItsFolderAndEndsOnEscape) {
-    start(build().folder);
-    find_square();
+    ASSERT_NO_FATAL_FAILURE(start(build().folder));
+    ASSERT_NO_FATAL_FAILURE(find_square());
     if (auto mismatch = probe_picture(*clientArea, load_picture(picture()), 1.5, 6)) {
         ADD_FAILURE() << *mismatch;
     }
@@ -24,8 +24,8 @@ TEST_P(ForeignProgramTest, ShowsThePictureOfItsFolderAndEndsOnEscape) {
 
 TEST_P(ForeignProgramTest, PictureStandsUprightAndUnmirrored) {
     const SceneDir dir(quadrant_bmp_file());
-    start(dir.path());
-    find_square();
+    ASSERT_NO_FATAL_FAILURE(start(dir.path()));
+    ASSERT_NO_FATAL_FAILURE(find_square());
     if (auto mismatch = probe_quadrants(*clientArea)) {
         ADD_FAILURE() << *mismatch;
     }
@@ -34,15 +34,15 @@ TEST_P(ForeignProgramTest, PictureStandsUprightAndUnmirrored) {
 }
 
 TEST_P(ForeignProgramTest, CloseControlEndsWithStatusZero) {
-    start(dataDir, true);
-    find_square();
+    ASSERT_NO_FATAL_FAILURE(start(dataDir, true));
+    ASSERT_NO_FATAL_FAILURE(find_square());
     ASSERT_EQ(run->x_server().run({"wmctrl", "-c", "Quillmoss"}), 0);
     expect_clean_exit();
 }
 
 TEST_P(ForeignProgramTest, MissingPictureIsReportedAndTheLoopRuns) {
     const SceneDir dir("");
-    start(dir.path());
+    ASSERT_NO_FATAL_FAILURE(start(dir.path()));
     EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
     expect_clean_exit("", "Unable to open file: RedLeavesTexture\\.bmp\n");
@@ -50,8 +50,8 @@ TEST_P(ForeignProgramTest, MissingPictureIsReportedAndTheLoopRuns) {
 
 TEST_P(ForeignProgramTest, BrokenShaderIsReportedAndAPlainSquareDrawn) {
     const SceneDir dir(default_picture_file(), broken_shaders());
-    start(dir.path());
-    find_square();
+    ASSERT_NO_FATAL_FAILURE(start(dir.path()));
+    ASSERT_NO_FATAL_FAILURE(find_square());
     if (auto mismatch = probe_uniform_square(*clientArea, {255, 255, 255}, 0)) {
         ADD_FAILURE() << *mismatch;
     }
@@ -60,8 +60,8 @@ TEST_P(ForeignProgramTest, BrokenShaderIsReportedAndAPlainSquareDrawn) {
 }
 
 TEST_P(ForeignProgramTest, IdleWindowUsesNextToNoProcessorTime) {
-    start(dataDir);
-    find_square();
+    ASSERT_NO_FATAL_FAILURE(start(dataDir));
+    ASSERT_NO_FATAL_FAILURE(find_square());
     std::this_thread::sleep_for(500ms); // let start-up settle
     const long long ticks = cpu_ticks_over(
         run->process().pid(), 3s, std::string("idle window of the ") + build().name + " build");
