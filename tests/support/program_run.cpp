@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 ProgramRun::ProgramRun(const Options& options)
@@ -16,6 +17,9 @@ ProgramRun::ProgramRun(const Options& options)
     }
     program = std::make_unique<ChildProcess>(options.argv, childOptions);
     windowId = xServer->wait_for_window("^Quillmoss$", options.windowTimeoutSeconds);
+    if (windowId.empty()) {
+        std::fprintf(stderr, "no window appeared: %s\n", xServer->state().c_str());
+    }
 }
 
 bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {

@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 
-// A private Xvfb on a display number of the server's own choice, so that tests running side
-// by side never share keyboard focus or windows. Optionally runs a window manager on it.
+// A private Xvfb on a display number of its own, so that tests running side by side never share
+// keyboard focus or windows. Optionally runs a window manager on it.
 class PrivateXServer {
   public:
     explicit PrivateXServer(bool withWindowManager = false);
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     const std::string& display() const { return displayName; }
     std::string display_env() const { return "DISPLAY=" + displayName; }
@@ -26,6 +29,8 @@ class PrivateXServer {
     // A command against this display (xdotool, wmctrl, ...); returns its exit status.
     int run(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     Screenshot screenshot(const std::string& window) const;
+    // Whether the server still runs, or how it ended, and what it wrote: for failure messages.
+    std::string state() const;
     Screenshot screenshot_of_screen() const;
 
   private:
@@ -33,5 +38,6 @@ class PrivateXServer {
 
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> windowManager;
+    std::string lockPath;
     std::string displayName;
 };
