@@ -10,7 +10,7 @@ cleanup() {
     local jobs
     jobs=$(jobs -p)
     [ -z "$jobs" ] || kill $jobs 2>/dev/null || true
-    rm -rf "$scratch" "${XVFB_LOCK:-}"
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 

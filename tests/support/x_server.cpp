@@ -2,53 +2,21 @@
 
 #include "tests/support/xwd_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
-namespace {
-
-// X servers and compositors share out display numbers through lock files, /tmp/.X<n>-lock, each
-// made exclusively and holding its owner's process number. A server that chooses its own
-// number (-displayfd) makes none, and one that tries a number in use may remove that server's
-// socket file before it gives up, so every server here starts on a number locked first, well
-// above the ones that desktops and their XWayland take. A lock that another process holds is
-// passed over, whether or not that process still runs.
-std::string lock_display(int display) {
-    const std::string path = "/tmp/.X" + std::to_string(display) + "-lock";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
-    if (fd < 0) {
-        return "";
-    }
-    char owner[12];
-    std::snprintf(owner, sizeof owner, "%10d\n", static_cast<int>(getpid()));
-    const bool written = write(fd, owner, 11) == 11;
-    close(fd);
-    if (!written) {
-        unlink(path.c_str());
-        return "";
-    }
-    return path;
-}
-
-// Starts Xvfb on the display, and gives the number it reports once it is ready, or empty when
-// it could not start there. It does not reset when its last client leaves, so that a program
-// that connects just then finds it listening.
-std::string start_xvfb(int display, std::unique_ptr<ChildProcess>& server) {
+PrivateXServer::PrivateXServer(bool withWindowManager) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    // The write end is inherited by Xvfb as descriptor 3 through the shell's redirection.
+    // The write end is inherited as descriptor 3 through the shell's redirection.
     server = std::make_unique<ChildProcess>(
         std::vector<std::string>{"sh", "-c",
-                                 "exec Xvfb :" + std::to_string(display) +
-                                     " -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
-                                     "-noreset 3>&" +
+                                 std::string("exec ") + QUILLMOSS_PRIVATE_XVFB + " 3>&" +
                                      std::to_string(fds[1])},
         ChildProcess::Options{});
     close(fds[1]);
@@ -58,27 +26,8 @@ std::string start_xvfb(int display, std::unique_ptr<ChildProcess>& server) {
         number += c;
     }
     close(fds[0]);
-    return number;
-}
-
-} // namespace
-
-PrivateXServer::PrivateXServer(bool withWindowManager) {
-    std::string number;
-    for (int attempt = 0; attempt < 1000 && number.empty(); ++attempt) {
-        const int display = 100 + (static_cast<int>(getpid()) + attempt) % 1000;
-        lockPath = lock_display(display);
-        if (lockPath.empty()) {
-            continue;
-        }
-        number = start_xvfb(display, server);
-        if (number.empty()) {
-            unlink(lockPath.c_str());
-            lockPath.clear();
-        }
-    }
     if (number.empty()) {
-        throw std::runtime_error("Xvfb did not start: " + (server ? server->stderr_text() : ""));
+        throw std::runtime_error("Xvfb did not start: " + server->stderr_text());
     }
     displayName = ":" + number;
     if (withWindowManager) {
@@ -90,12 +39,6 @@ PrivateXServer::PrivateXServer(bool withWindowManager) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     }
-}
-
-PrivateXServer::~PrivateXServer() {
-    windowManager.reset();
-    server.reset();
-    unlink(lockPath.c_str());
 }
 
 void PrivateXServer::direct_client(ChildProcess::Options& options) const {

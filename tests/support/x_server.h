@@ -6,14 +6,12 @@
 #include <memory>
 #include <string>
 
-// A private Xvfb on a display number of its own, so that tests running side by side never share
-// keyboard focus or windows. Optionally runs a window manager on it.
+// A private Xvfb on a display number of its own (scripts/lib/private-xvfb), so that tests
+// running side by side never share keyboard focus or windows. Optionally runs a window manager
+// on it.
 class PrivateXServer {
   public:
     explicit PrivateXServer(bool withWindowManager = false);
-    ~PrivateXServer();
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     const std::string& display() const { return displayName; }
     std::string display_env() const { return "DISPLAY=" + displayName; }
@@ -38,6 +36,5 @@ class PrivateXServer {
 
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> windowManager;
-    std::string lockPath;
     std::string displayName;
 };
