@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <cstring>
 
 const char* first_missing_entry_point(const GlEntryPoint* entryPoints, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -55,16 +56,72 @@ const char* missing_gl_entry_point() {
 
 #undef QUILLMOSS_ENTRY_POINT
 
-bool gl_requirements_met() {
-    // A driver below 3.0 may still export every entry point, and then draws a wrong picture.
-    if (!GLEW_VERSION_3_0) {
-        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers %s.\n",
-                     printable_gl_string(glGetString(GL_VERSION)));
-        return false;
+namespace {
+
+// The digits at the front of the text as a number, advancing past them; none if there are none.
+std::optional<int> take_number(const char*& text) {
+    if (*text < '0' || *text > '9') {
+        return std::nullopt;
     }
-    if (const char* missing = missing_gl_entry_point()) {
-        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers no %s.\n",
-                     missing);
+    long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > 9999) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+std::optional<GlVersion> gl_version_of(const char* versionString) {
+    if (versionString == nullptr) {
+        return std::nullopt;
+    }
+    // OpenGL ES puts its name before the version, and its 1.x profiles a suffix after it too.
+    const char* text = versionString;
+    if (std::strncmp(text, "OpenGL ES", 9) == 0) {
+        text = std::strchr(text + 9, ' ');
+        if (text == nullptr) {
+            return std::nullopt;
+        }
+        ++text;
+    }
+    const std::optional<int> major = take_number(text);
+    if (!major || *text != '.') {
+        return std::nullopt;
+    }
+    ++text;
+    const std::optional<int> minor = take_number(text);
+    if (!minor) {
+        return std::nullopt;
+    }
+    return GlVersion{*major, *minor};
+}
+
+std::optional<std::string> gl_shortfall(const GLubyte* versionString,
+                                        const char* missingEntryPoint) {
+    // A driver below 3.0 may still export every entry point, and then draws a wrong picture; so
+    // the version comes first, as the driver states it. The loader's own version flags are no
+    // guide: it clears them when one of a version's functions fails to load.
+    const char* versionText = printable_gl_string(versionString);
+    const std::optional<GlVersion> version =
+        gl_version_of(reinterpret_cast<const char*>(versionString));
+    if (!version || version->major < 3) {
+        return std::string(versionText);
+    }
+    if (missingEntryPoint != nullptr) {
+        return "no " + std::string(missingEntryPoint);
+    }
+    return std::nullopt;
+}
+
+bool gl_requirements_met() {
+    if (const std::optional<std::string> shortfall =
+            gl_shortfall(glGetString(GL_VERSION), missing_gl_entry_point())) {
+        std::fprintf(stderr, "OpenGL 3.0 or later is required, but the driver offers %s.\n",
+                     shortfall->c_str());
         return false;
     }
     return true;

@@ -60,6 +60,27 @@ std::string reported_version(const std::string& stdoutText) {
     return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
 }
 
+// Runs the program in its data folder with the given environment, expects it to print the
+// start-up lines and then refuse the context with the line that `refusal` makes of the reported
+// version, and returns that version.
+template <typename Refusal>
+std::string expect_refusal(const std::vector<std::string>& setEnv, Refusal refusal) {
+    PrivateXServer xServer;
+    ChildProcess::Options options;
+    options.workingDir = dataDir;
+    options.setEnv = setEnv;
+    xServer.direct_client(options);
+    ChildProcess program({QUILLMOSS_BINARY}, options);
+    EXPECT_TRUE(program.wait_for_exit(10s));
+    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
+    EXPECT_EQ(program.exit_status(), 255);
+    const std::string version = reported_version(program.stdout_text());
+    EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
+        << program.stdout_text();
+    EXPECT_EQ(program.stderr_text(), refusal(version));
+    return version;
+}
+
 class OpenGlContextTest : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
@@ -83,25 +104,56 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
             << "the override did not take: " << run.process().stdout_text();
         return;
     }
-    PrivateXServer xServer;
-    ChildProcess::Options options;
-    options.workingDir = dataDir;
-    options.setEnv = c.overrides;
-    xServer.direct_client(options);
-    ChildProcess program({QUILLMOSS_BINARY}, options);
-    ASSERT_TRUE(program.wait_for_exit(10s));
-    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program.exit_status(), 255);
-    const std::string version = reported_version(program.stdout_text());
+    const std::string version = expect_refusal(c.overrides, [](const std::string& version) {
+        return "OpenGL 3.0 or later is required, but the driver offers " + version + ".\n";
+    });
     EXPECT_TRUE(std::regex_match(version, std::regex(c.versionPattern))) << version;
-    EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
-        << program.stdout_text();
-    EXPECT_EQ(program.stderr_text(),
-              "OpenGL 3.0 or later is required, but the driver offers " + version + ".\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest, ::testing::ValuesIn(contextCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A driver whose loader lacks one function at a time, whatever version it claims: refused by the
+// function's name from 3.0 on, and by its version below.
+struct HiddenFunctionCase {
+    const char* function;
+    std::vector<std::string> overrides;
+    const char* offers; // what the refusal says the driver offers, "%v" for its version
+};
+
+std::ostream& operator<<(std::ostream& out, const HiddenFunctionCase& c) {
+    return out << c.function;
+}
+
+const HiddenFunctionCase hiddenFunctionCases[] = {
+    {"glGenVertexArrays", {}, "no glGenVertexArrays"},
+    {"glGenerateMipmap", {}, "no glGenerateMipmap"},
+    {"glGetProgramInfoLog", {}, "no glGetProgramInfoLog"},
+    {"glGenBuffers", {}, "no glGenBuffers"},
+    {"glGenVertexArrays", {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"}, "%v"},
+};
+
+class HiddenFunctionTest : public ::testing::TestWithParam<HiddenFunctionCase> {};
+
+TEST_P(HiddenFunctionTest, RefusesTheContextByWhatItLacks) {
+    const HiddenFunctionCase& c = GetParam();
+    std::vector<std::string> setEnv = c.overrides;
+    setEnv.push_back("LD_PRELOAD=" QUILLMOSS_HIDE_GL_FUNCTION_LIBRARY);
+    setEnv.push_back(std::string("QUILLMOSS_HIDE_GL_FUNCTION=") + c.function);
+    expect_refusal(setEnv, [&c](const std::string& version) {
+        std::string offers = c.offers;
+        if (offers == "%v") {
+            offers = version;
+        }
+        return "OpenGL 3.0 or later is required, but the driver offers " + offers + ".\n";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, HiddenFunctionTest, ::testing::ValuesIn(hiddenFunctionCases),
+                         [](const auto& info) {
+                             return std::string(info.param.function) +
+                                    (info.param.overrides.empty() ? "" : "OnOpenGl21");
+                         });
 
 // The code block that follows the marker line in the README.
 std::string readme_block_after(const std::string& marker) {
