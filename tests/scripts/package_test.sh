@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Debian package that scripts/build-deb leaves, without installing it: lintian finds no
+# error and no warning in it or its debug symbols package; it holds exactly the files it should,
+# the two default files as data/ has them; its desktop entry is valid and names what the package
+# holds; and it depends on libraries alone, as Debian's tools computed them.
+#
+#   package_test.sh SOURCE_DIR DEB_BUILD
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source_dir=$1 deb_build=${2:-}
+
+debs=("$deb_build"/quillmoss_*.deb)
+if [ -z "$deb_build" ] || [ ! -f "${debs[0]}" ]; then
+    echo "no package to test; scripts/build-deb makes one"
+    exit 77
+fi
+deb=${debs[0]}
+
+# lintian says, as root, that it would rather not run as root; that is no finding.
+status=0
+lintian --fail-on error,warning "$deb_build"/*.deb >"$scratch/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges is not recommended!$' "$scratch/lintian" \
+    >"$scratch/findings" || true
+[ "$status" -eq 0 ] && [ ! -s "$scratch/findings" ] ||
+    { cat "$scratch/lintian" >&2; fail "lintian: status $status"; }
+echo "lintian: no finding"
+
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
+diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the list above"
+./usr/bin/quillmoss
+./usr/libexec/quillmoss/quillmoss
+./usr/share/applications/quillmoss.desktop
+./usr/share/doc/quillmoss/README.md.gz
+./usr/share/doc/quillmoss/changelog.gz
+./usr/share/doc/quillmoss/copyright
+./usr/share/icons/hicolor/scalable/apps/quillmoss.svg
+./usr/share/man/man1/quillmoss.1.gz
+./usr/share/quillmoss/Quillmoss.glsl
+./usr/share/quillmoss/RedLeavesTexture.bmp
+LIST
+echo "the package holds the $(wc -l <"$scratch/files") files it should"
+
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+for file in Quillmoss.glsl RedLeavesTexture.bmp; do
+    cmp "$source_dir/data/$file" "$root/usr/share/quillmoss/$file" ||
+        fail "the installed $file is not data/$file"
+done
+
+entry="$root/usr/share/applications/quillmoss.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate found fault with the desktop entry"
+value() { sed -n "s/^$1=//p" "$entry"; }
+[ -x "$root/usr/bin/$(value Exec)" ] || fail "Exec=$(value Exec) is not a program of the package"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$(value Icon).svg" ] ||
+    fail "Icon=$(value Icon) is not an icon of the package"
+[ "$(value Path)" = /usr/share/quillmoss ] || fail "Path=$(value Path), not the data folder"
+echo "the desktop entry is valid and names the package's program, icon and data folder"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for dependency in libglfw3 libglew2.2; do
+    [[ ", $depends" == *", $dependency "* ]] || fail "no $dependency in Depends: $depends"
+done
+IFS=',' read -ra each <<<"$depends"
+for dependency in "${each[@]}"; do
+    name=$(echo "$dependency" | awk '{ print $1 }')
+    [[ "$name" == lib* ]] || fail "Depends names $name, which is no library: $depends"
+done
+echo "Depends: $depends"
