@@ -1,4 +1,4 @@
-// The Windows build, as scripts/build-windows leaves it, under wine.
+// The Windows build, unpacked from the zip archive of scripts/build-windows, under wine.
 #include "tests/app/foreign_build.h"
 
 #include <string>
@@ -23,7 +23,7 @@ const std::string windowsBuild = QUILLMOSS_WINDOWS_BUILD;
 
 const ForeignBuild windows{
     "Windows",
-    windowsBuild.empty() ? "" : windowsBuild + "/Quillmoss",
+    windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED,
     "quillmoss.exe",
     {"wine"},
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
