@@ -2,12 +2,13 @@
 # The Debian package that scripts/build-deb leaves, without installing it: lintian finds no
 # error and no warning in it or its debug symbols package; it holds exactly the files it should,
 # the two default files as data/ has them; its desktop entry is valid and names what the package
-# holds; and it depends on libraries alone, as Debian's tools computed them.
+# holds; and it is built for the architecture given and depends on libraries alone, as Debian's
+# tools computed them.
 #
-#   package_test.sh SOURCE_DIR DEB_BUILD
+#   package_test.sh SOURCE_DIR ARCHITECTURE DEB_BUILD
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-source_dir=$1 deb_build=${2:-}
+source_dir=$1 architecture=$2 deb_build=${3:-}
 
 debs=("$deb_build"/quillmoss_*.deb)
 if [ -z "$deb_build" ] || [ ! -f "${debs[0]}" ]; then
@@ -56,6 +57,8 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Path)" = /usr/share/quillmoss ] || fail "Path=$(value Path), not the data folder"
 echo "the desktop entry is valid and names the package's program, icon and data folder"
 
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
+    fail "built for $(dpkg-deb -f "$deb" Architecture), not $architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in libglfw3 libglew2.2; do
     [[ ", $depends" == *", $dependency "* ]] || fail "no $dependency in Depends: $depends"
