@@ -1,6 +1,7 @@
 // The program with its own data on contexts of every OpenGL version from 1.4 up to the
-// driver's own, made by Mesa's version overrides: from 3.0 on it draws the picture, and below
-// it refuses to start with a line that says what the driver offers.
+// driver's own, made by Mesa's version overrides on each of Mesa's drivers: from 3.0 on it draws
+// the picture, and below it refuses to start with a line that says what the driver offers.
+#include "tests/app/driver_row.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -20,7 +22,7 @@ using namespace std::chrono_literals;
 struct ContextCase {
     const char* name;
     std::vector<std::string> overrides; // Mesa's version overrides, none for the driver's own
-    const char* versionPattern;         // the OpenGL version the program reports
+    const char* versionPattern;         // the OpenGL version reported; null: the driver's own
     bool drawsThePicture;
 };
 
@@ -45,7 +47,7 @@ const ContextCase contextCases[] = {
      {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT", "MESA_GLSL_VERSION_OVERRIDE=330"},
      "3\\.3 \\(Compatibility Profile\\).*",
      true},
-    {"DriversOwn", {}, "[4-9]\\.[0-9]+ .*", true},
+    {"DriversOwn", {}, nullptr, true},
     {"OpenGl21",
      {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
      "2\\.1 .*",
@@ -62,7 +64,7 @@ std::string reported_version(const std::string& stdoutText) {
 
 // Runs the program in its data folder with the given environment, expects it to print the
 // start-up lines and then refuse the context with the line that `refusal` makes of the reported
-// version, and returns that version.
+// version, and returns what it printed on standard output.
 template <typename Refusal>
 std::string expect_refusal(const std::vector<std::string>& setEnv, Refusal refusal) {
     PrivateXServer xServer;
@@ -78,40 +80,47 @@ std::string expect_refusal(const std::vector<std::string>& setEnv, Refusal refus
     EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
         << program.stdout_text();
     EXPECT_EQ(program.stderr_text(), refusal(version));
-    return version;
+    return program.stdout_text();
 }
 
-class OpenGlContextTest : public ::testing::TestWithParam<ContextCase> {};
+class OpenGlContextTest : public DriverRowTest<std::tuple<GlDriver, ContextCase>> {};
 
 TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
-    const ContextCase& c = GetParam();
+    const ContextCase& c = std::get<1>(GetParam());
+    const std::regex version(c.versionPattern ? c.versionPattern : driver().versionPattern);
     if (c.drawsThePicture) {
         ProgramRun::Options options;
-        options.argv = {QUILLMOSS_BINARY};
         options.workingDir = dataDir;
         options.setEnv = c.overrides;
-        ProgramRun run(options);
-        ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
-        const Screenshot shot = run.screenshot_when(square_drawn, 5s);
+        ASSERT_NO_FATAL_FAILURE(start(options));
+        const Screenshot shot = run->screenshot_when(square_drawn, 5s);
         if (auto mismatch =
                 probe_picture(shot, load_picture(dataDir + "/RedLeavesTexture.bmp"), 1.5, 6)) {
             ADD_FAILURE() << *mismatch;
         }
-        ASSERT_TRUE(run.close_with_escape(10s));
-        expect_clean_exit(run.process(), 0s);
-        EXPECT_TRUE(std::regex_match(reported_version(run.process().stdout_text()),
-                                     std::regex(c.versionPattern)))
-            << "the override did not take: " << run.process().stdout_text();
+        ASSERT_TRUE(run->close_with_escape(10s));
+        expect_clean_exit(run->process(), 0s);
+        EXPECT_TRUE(std::regex_match(reported_version(run->process().stdout_text()), version))
+            << "the override did not take: " << run->process().stdout_text();
         return;
     }
-    const std::string version = expect_refusal(c.overrides, [](const std::string& version) {
-        return "OpenGL 3.0 or later is required, but the driver offers " + version + ".\n";
+    std::vector<std::string> env = driver().env;
+    env.insert(env.end(), c.overrides.begin(), c.overrides.end());
+    const std::string printed = expect_refusal(env, [](const std::string& offered) {
+        return "OpenGL 3.0 or later is required, but the driver offers " + offered + ".\n";
     });
-    EXPECT_TRUE(std::regex_match(version, std::regex(c.versionPattern))) << version;
+    EXPECT_TRUE(std::regex_match(renderer_line(printed), std::regex(driver().rendererPattern)))
+        << "not on " << driver().name << ": " << printed;
+    EXPECT_TRUE(std::regex_match(reported_version(printed), version)) << printed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest, ::testing::ValuesIn(contextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest,
+                         ::testing::Combine(::testing::ValuesIn(gl_drivers()),
+                                            ::testing::ValuesIn(contextCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 // A driver whose loader lacks one function at a time, whatever version it claims: refused by the
 // function's name from 3.0 on, and by its version below.

@@ -1,4 +1,6 @@
-// The built program end to end, on a private X server of its own, driven by real input.
+// The built program end to end, on a private X server of its own, driven by real input, on
+// each of Mesa's drivers.
+#include "tests/app/driver_row.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -12,49 +14,46 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public DriverRowTest<> {
   protected:
     void start(bool withWindowManager = false, bool countFrames = false) {
         ProgramRun::Options options;
-        options.argv = {QUILLMOSS_BINARY};
         options.workingDir = QUILLMOSS_DATA_DIR;
         options.withWindowManager = withWindowManager;
         options.countFrames = countFrames;
-        run = std::make_unique<ProgramRun>(options);
+        ASSERT_NO_FATAL_FAILURE(DriverRowTest<>::start(options));
         xServer = &run->x_server();
         program = &run->process();
         window = run->window();
-        ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << program->stderr_text();
     }
 
     void expect_clean_exit() { ::expect_clean_exit(*program, 10s); }
 
-    std::unique_ptr<ProgramRun> run;
     PrivateXServer* xServer = nullptr;
     ChildProcess* program = nullptr;
     std::string window;
 };
 
-TEST_F(ProgramTest, EscapeEndsWithStatusZeroAfterTheStartupLines) {
-    start();
+TEST_P(ProgramTest, EscapeEndsWithStatusZeroAfterTheStartupLines) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(xServer->press_key(window, "Escape"));
     expect_clean_exit();
 }
 
-TEST_F(ProgramTest, EscapeWithModifiersEndsItToo) {
-    start();
+TEST_P(ProgramTest, EscapeWithModifiersEndsItToo) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(xServer->press_key(window, "ctrl+shift+Escape"));
     expect_clean_exit();
 }
 
-TEST_F(ProgramTest, CloseControlEndsWithStatusZero) {
-    start(true);
+TEST_P(ProgramTest, CloseControlEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_EQ(xServer->run({"wmctrl", "-c", "Quillmoss"}), 0);
     expect_clean_exit();
 }
 
-TEST_F(ProgramTest, OtherKeysLeaveItRunning) {
-    start();
+TEST_P(ProgramTest, OtherKeysLeaveItRunning) {
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const char* key : {"a", "Return", "space", "q", "F1"}) {
         ASSERT_TRUE(xServer->press_key(window, key));
     }
@@ -63,17 +62,18 @@ TEST_F(ProgramTest, OtherKeysLeaveItRunning) {
     expect_clean_exit();
 }
 
-TEST_F(ProgramTest, IdleWindowUsesNextToNoProcessorTime) {
-    start();
+TEST_P(ProgramTest, IdleWindowUsesNextToNoProcessorTime) {
+    ASSERT_NO_FATAL_FAILURE(start());
     std::this_thread::sleep_for(500ms); // let start-up settle
-    const long long ticks = cpu_ticks_over(program->pid(), 3s, "idle window on X11");
+    const long long ticks =
+        cpu_ticks_over(program->pid(), 3s, std::string("idle window on X11, ") + driver().name);
     EXPECT_LE(ticks * seconds_per_tick(), 0.3) << "the window is busy while idle";
     ASSERT_TRUE(xServer->press_key(window, "Escape"));
     expect_clean_exit();
 }
 
-TEST_F(ProgramTest, StartupLinesReachAFileWhileItRuns) {
-    start();
+TEST_P(ProgramTest, StartupLinesReachAFileWhileItRuns) {
+    ASSERT_NO_FATAL_FAILURE(start());
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -88,8 +88,8 @@ TEST_F(ProgramTest, StartupLinesReachAFileWhileItRuns) {
 
 // A frame is drawn at first, on a new size and when the window is exposed again; nothing else
 // draws one, and Escape ends the program without another.
-TEST_F(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
-    start(false, true);
+TEST_P(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
+    ASSERT_NO_FATAL_FAILURE(start(false, true));
     const SwapLog& swaps = run->swap_log();
     const int first = swaps.frames_once_settled();
     EXPECT_GE(first, 1);
@@ -114,6 +114,8 @@ TEST_F(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
     expect_clean_exit();
     EXPECT_EQ(swaps.frames(), exposed) << "a frame after Escape";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProgramTest, ::testing::ValuesIn(gl_drivers()), driver_row_name);
 
 TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
     // No X server, and no Wayland compositor in an empty runtime directory.

@@ -1,5 +1,7 @@
 // The picture on screen: the built program draws, the X server's copy of its window is read
-// back, and regions are probed against what the picture file says should be there.
+// back, and regions are probed against what the picture file says should be there, on each of
+// Mesa's drivers.
+#include "tests/app/driver_row.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -11,47 +13,51 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<ProgramRun> start_in(const std::string& workingDir) {
-    ProgramRun::Options options;
-    options.argv = {QUILLMOSS_BINARY};
-    options.workingDir = workingDir;
-    auto run = std::make_unique<ProgramRun>(options);
-    EXPECT_FALSE(run->window().empty()) << run->process().stderr_text();
-    return run;
-}
-
-void expect_normal_end(ProgramRun& run, const std::string& stderrPattern = "") {
-    ASSERT_TRUE(run.close_with_escape(10s));
-    expect_clean_exit(run.process(), 0s, "", stderrPattern);
-}
-
-// The default picture, exactly in the square of a client area of the given size.
-void expect_default_picture(const Screenshot& shot, int width, int height, double texelRadius,
-                            int slack) {
-    ASSERT_EQ(shot.width, width);
-    ASSERT_EQ(shot.height, height);
-    const Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
-    if (auto mismatch = probe_picture(shot, picture, texelRadius, slack)) {
-        ADD_FAILURE() << *mismatch;
+template <typename Row = GlDriver> class SceneRowTest : public DriverRowTest<Row> {
+  protected:
+    void start_in(const std::string& workingDir) {
+        ProgramRun::Options options;
+        options.workingDir = workingDir;
+        ASSERT_NO_FATAL_FAILURE(this->start(options));
     }
-}
 
-TEST(Scene, DefaultDataShowsThePictureInTheSquare) {
-    auto run = start_in(dataDir);
+    void expect_normal_end(const std::string& stdoutAfterStartup = "",
+                           const std::string& stderrPattern = "") {
+        ASSERT_TRUE(this->run->close_with_escape(10s));
+        expect_clean_exit(this->run->process(), 0s, stdoutAfterStartup, stderrPattern);
+    }
+
+    // The default picture, exactly in the square of a client area of the given size.
+    void expect_default_picture(const Screenshot& shot, int width, int height, double texelRadius,
+                                int slack) {
+        ASSERT_EQ(shot.width, width);
+        ASSERT_EQ(shot.height, height);
+        const Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
+        if (auto mismatch = probe_picture(shot, picture, texelRadius, slack)) {
+            ADD_FAILURE() << *mismatch;
+        }
+    }
+};
+
+using SceneTest = SceneRowTest<>;
+
+TEST_P(SceneTest, DefaultDataShowsThePictureInTheSquare) {
+    ASSERT_NO_FATAL_FAILURE(start_in(dataDir));
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     EXPECT_EQ(square_in(800, 600).left, 80);
     EXPECT_EQ(square_in(800, 600).top, 60);
     expect_default_picture(shot, 800, 600, 1.5, 6);
-    expect_normal_end(*run);
+    expect_normal_end();
 }
 
-TEST(Scene, ResizeMovesTheSquareToTheNewViewport) {
-    auto run = start_in(dataDir);
+TEST_P(SceneTest, ResizeMovesTheSquareToTheNewViewport) {
+    ASSERT_NO_FATAL_FAILURE(start_in(dataDir));
     run->screenshot_when(square_drawn, 5s);
     ASSERT_EQ(run->x_server().run({"xdotool", "windowsize", run->window(), "400", "300"}), 0);
     const Screenshot shot = run->screenshot_when(
@@ -59,40 +65,40 @@ TEST(Scene, ResizeMovesTheSquareToTheNewViewport) {
         5s);
     // Minified now, so the mipmaps blend a wider neighbourhood.
     expect_default_picture(shot, 400, 300, 2.5, 8);
-    expect_normal_end(*run);
+    expect_normal_end();
 }
 
-TEST(Scene, PictureStandsUprightAndUnmirrored) {
+TEST_P(SceneTest, PictureStandsUprightAndUnmirrored) {
     const SceneDir dir(quadrant_bmp_file());
-    auto run = start_in(dir.path());
+    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     if (auto mismatch = probe_quadrants(shot)) {
         ADD_FAILURE() << *mismatch;
     }
-    expect_normal_end(*run);
+    expect_normal_end();
 }
 
-TEST(Scene, UniformPictureFillsTheSquareWithoutAGap) {
+TEST_P(SceneTest, UniformPictureFillsTheSquareWithoutAGap) {
     const int size = 4;
     std::vector<std::uint8_t> rgb;
     for (int i = 0; i < size * size; ++i) {
         rgb.insert(rgb.end(), {230, 120, 30});
     }
     const SceneDir dir(bmp_writer::file(size, size, rgb));
-    auto run = start_in(dir.path());
+    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     if (auto mismatch = probe_uniform_square(shot, {230, 120, 30}, 1)) {
         ADD_FAILURE() << *mismatch;
     }
-    expect_normal_end(*run);
+    expect_normal_end();
 }
 
 // Rows of widths that are not a multiple of 4 pixels end in fill bytes; any mismatch with the
 // unpack alignment would shear the picture and shift its channels from row to row.
-class SceneWidthTest : public ::testing::TestWithParam<int> {};
+using SceneWidthTest = SceneRowTest<std::tuple<GlDriver, int>>;
 
 TEST_P(SceneWidthTest, ColumnsLineUpInEveryRow) {
-    const int width = GetParam();
+    const int width = std::get<1>(GetParam());
     const int height = 6;
     const auto red_at = [width](double column) { return 40.0 + 200.0 * column / (width - 1); };
     std::vector<std::uint8_t> rgb;
@@ -103,7 +109,7 @@ TEST_P(SceneWidthTest, ColumnsLineUpInEveryRow) {
         }
     }
     const SceneDir dir(bmp_writer::file(width, height, rgb));
-    auto run = start_in(dir.path());
+    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     const SquareRect square = square_in(800, 600);
     // Linear filtering of a linear ramp gives the ramp itself between the outer texel centres.
@@ -119,32 +125,38 @@ TEST_P(SceneWidthTest, ColumnsLineUpInEveryRow) {
                 << describe(expected) << ", observed " << describe(observed);
         }
     }
-    expect_normal_end(*run);
+    expect_normal_end();
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, SceneWidthTest, ::testing::Values(3, 5, 127));
+INSTANTIATE_TEST_SUITE_P(Drivers, SceneWidthTest,
+                         ::testing::Combine(::testing::ValuesIn(gl_drivers()),
+                                            ::testing::Values(3, 5, 127)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Width" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
-TEST(SceneFailure, MissingPictureStillRunsAndEndsNormally) {
+TEST_P(SceneTest, MissingPictureStillRunsAndEndsNormally) {
     const SceneDir dir("");
-    auto run = start_in(dir.path());
-    ASSERT_FALSE(run->window().empty());
+    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
     EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
-    expect_normal_end(*run, "Unable to open file: RedLeavesTexture\\.bmp\n");
+    expect_normal_end("", "Unable to open file: RedLeavesTexture\\.bmp\n");
 }
 
-TEST(SceneFailure, BrokenShaderIsReportedAndTheProgramCarriesOn) {
+TEST_P(SceneTest, BrokenShaderIsReportedAndTheProgramCarriesOn) {
     const SceneDir dir(default_picture_file(), broken_shaders());
-    auto run = start_in(dir.path());
-    ASSERT_FALSE(run->window().empty());
+    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
     // Without a program the compatibility profile draws the square in the current colour.
     const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     if (auto mismatch = probe_uniform_square(shot, {255, 255, 255}, 0)) {
         ADD_FAILURE() << *mismatch;
     }
-    // Asking program 0 for the sampler's location is the one error this driver raises.
-    ASSERT_TRUE(run->close_with_escape(10s));
-    expect_clean_exit(run->process(), 0s, "OpenGL ERROR: GL_INVALID_VALUE\\.\n",
-                      brokenShaderMessagesPattern);
+    // Mesa raises two errors without a program, asking program 0 for the sampler's location
+    // and then setting a uniform with no program in use, but keeps only the first until it is
+    // read: one line, on every driver.
+    expect_normal_end("OpenGL ERROR: GL_INVALID_VALUE\\.\n", brokenShaderMessagesPattern);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SceneTest, ::testing::ValuesIn(gl_drivers()), driver_row_name);
 
 } // namespace

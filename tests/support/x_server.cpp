@@ -44,6 +44,7 @@ PrivateXServer::PrivateXServer(bool withWindowManager) {
 void PrivateXServer::direct_client(ChildProcess::Options& options) const {
     options.setEnv.push_back(display_env());
     options.setEnv.push_back("XDG_SESSION_TYPE=x11");
+    options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_dir.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@ class PrivateXServer {
     const std::string& display() const { return displayName; }
     std::string display_env() const { return "DISPLAY=" + displayName; }
     // Points a program at this server, on X11 even where a Wayland compositor would answer:
-    // GLFW 3.4 would otherwise take the desktop's own Wayland session.
+    // GLFW 3.4 would otherwise take the desktop's own Wayland session. The program gets a
+    // runtime directory of its own too, as a desktop session gives one: Vulkan's device-select
+    // layer, under zink, complains on standard error without a valid one.
     void direct_client(ChildProcess::Options& options) const;
 
     // The id of the first visible window whose title matches the regular expression, waiting
@@ -34,6 +37,7 @@ class PrivateXServer {
   private:
     Screenshot capture(const std::vector<std::string>& what) const;
 
+    TempDir runtimeDir;
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> windowManager;
     std::string displayName;
