@@ -7,10 +7,11 @@ const std::vector<GlDriver>& gl_drivers() {
         {"Llvmpipe", {}, "llvmpipe \\(LLVM [^\n]+\\)", "4\\.5 \\(Compatibility Profile\\) Mesa .+"},
         // OpenGL over Vulkan, as some GPUs get their OpenGL, here over Mesa's software Vulkan
         // (package mesa-vulkan-drivers). Only the loader's override selects it with a working
-        // presentation: GALLIUM_DRIVER=zink shows a black window for any program.
+        // presentation: GALLIUM_DRIVER=zink shows a black window for any program. Mesa 25 names
+        // the Vulkan version too: "zink Vulkan 1.4(llvmpipe (LLVM 19.1.7, 256 bits) (...))".
         {"Zink",
          {"LIBGL_ALWAYS_SOFTWARE=1", "MESA_LOADER_DRIVER_OVERRIDE=zink"},
-         "zink \\(llvmpipe \\(LLVM [^\n]+\\)\\)",
+         "zink (Vulkan [0-9.]+)?\\(llvmpipe \\(LLVM [^\n]+\\)\\)",
          "4\\.6 \\(Compatibility Profile\\) Mesa .+"},
         // Mesa's reference rasteriser: an OpenGL 3.3 driver.
         {"Softpipe",
