@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -18,6 +20,26 @@ TEST_P(ForeignProgramTest, ShowsThePictureOfItsFolderAndEndsOnEscape) {
     if (auto mismatch = probe_picture(*clientArea, load_picture(picture()), 1.5, 6)) {
         ADD_FAILURE() << *mismatch;
     }
+    ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
+    expect_clean_exit();
+}
+
+// Each start-up line reaches standard output, a file here, as soon as it is printed: they are
+// all there while the window is still open, not only once the program has ended.
+TEST_P(ForeignProgramTest, StartupLinesAppearWhileTheWindowIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(start(build().folder));
+    ASSERT_NO_FATAL_FAILURE(find_square());
+    const auto printed = [this] {
+        const std::string out = run->process().stdout_text();
+        return build().asLines ? build().asLines(out) : out;
+    };
+    const std::regex lines(startupLinesPattern);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::regex_match(printed(), lines) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(run->process().running()) << "ended before Escape";
+    EXPECT_TRUE(std::regex_match(printed(), lines)) << "held back: " << printed();
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
     expect_clean_exit();
 }
