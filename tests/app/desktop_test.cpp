@@ -3,6 +3,7 @@
 // weston, GNOME's mutter and KDE's KWin, and as an X11 client of mutter's XWayland.
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/gl_driver.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -24,6 +26,7 @@ struct Desktop {
     const char* name;
     Compositor compositor;
     ClientPlatform platform;
+    const char* driver = "Llvmpipe"; // the program's, from the table of drivers
 };
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
@@ -35,6 +38,8 @@ const Desktop desktops[] = {
     {"Gnome", Compositor::Mutter, ClientPlatform::Wayland},
     {"Kde", Compositor::KWin, ClientPlatform::Wayland},
     {"GnomeXWayland", Compositor::Mutter, ClientPlatform::XWayland},
+    // OpenGL over Vulkan presents through Vulkan's own Wayland surface.
+    {"WestonZink", Compositor::Weston, ClientPlatform::Wayland, "Zink"},
 };
 
 const char* name_of(CloseControl control) {
@@ -56,6 +61,8 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         ChildProcess::Options options;
         options.workingDir = dir.path();
         options.setEnv = swaps.env();
+        const GlDriver& driver = gl_driver(GetParam().driver);
+        options.setEnv.insert(options.setEnv.end(), driver.env.begin(), driver.env.end());
         session->direct_client(options);
         program =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
@@ -63,6 +70,9 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
             << "no 800 by 600 client area with the square in its black margin appeared (the "
             << "screen is in " << save_screen() << "); stderr: " << program->stderr_text()
             << "\ncompositor: " << session->log();
+        const std::string renderer = renderer_line(program->stdout_text());
+        ASSERT_TRUE(std::regex_match(renderer, std::regex(driver.rendererPattern)))
+            << "not on " << driver.name << ": the Renderer line is \"" << renderer << "\"";
     }
 
     // Waits until a client area of the given size shows the square, the same in two captures

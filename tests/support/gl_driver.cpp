@@ -1,6 +1,7 @@
 #include "tests/support/gl_driver.h"
 
 #include <regex>
+#include <stdexcept>
 
 const std::vector<GlDriver>& gl_drivers() {
     static const std::vector<GlDriver> drivers = {
@@ -20,6 +21,15 @@ const std::vector<GlDriver>& gl_drivers() {
          "3\\.3 \\(Compatibility Profile\\) Mesa .+"},
     };
     return drivers;
+}
+
+const GlDriver& gl_driver(const std::string& name) {
+    for (const GlDriver& driver : gl_drivers()) {
+        if (driver.name == name) {
+            return driver;
+        }
+    }
+    throw std::invalid_argument("no driver " + name);
 }
 
 std::string renderer_line(const std::string& stdoutText) {

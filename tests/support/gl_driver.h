@@ -19,6 +19,7 @@ inline std::ostream& operator<<(std::ostream& out, const GlDriver& driver) {
 
 // llvmpipe, zink over lavapipe, softpipe; llvmpipe, the default, first.
 const std::vector<GlDriver>& gl_drivers();
+const GlDriver& gl_driver(const std::string& name); // throws for a name not in the table
 
 // The start-up lines' Renderer line, or empty when it is not there yet.
 std::string renderer_line(const std::string& stdoutText);
