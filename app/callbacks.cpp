@@ -1,11 +1,18 @@
 #include "app/callbacks.h"
 
+#include "app/event_wait.h"
+
 #include <cstdio>
 
 namespace {
 
 // The first frame is due before any event has arrived.
 bool frameRequested = true;
+
+void request_frame() {
+    frameRequested = true;
+    wake_event_wait();
+}
 
 } // namespace
 
@@ -21,11 +28,11 @@ void key_callback(GLFWwindow* window, int key, int /*scancode*/, int action, int
 
 void framebuffer_size_callback(GLFWwindow* /*window*/, int width, int height) {
     glViewport(0, 0, width, height);
-    frameRequested = true;
+    request_frame();
 }
 
 void window_refresh_callback(GLFWwindow* /*window*/) {
-    frameRequested = true;
+    request_frame();
 }
 
 bool take_frame_request() {

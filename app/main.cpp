@@ -6,8 +6,10 @@
 #include "app/callbacks.h"
 #include "app/console_output.h"
 #include "app/driver_info.h"
+#include "app/event_wait.h"
 #include "app/gl_error_report.h"
 #include "app/gl_requirements.h"
+#include "app/program_end.h"
 #include "app/scene.h"
 
 #include <cstdio>
@@ -26,7 +28,7 @@ int main() {
     if (window == nullptr) {
         std::printf("Failed to create GLFW window!\n");
         glfwTerminate();
-        return -1;
+        return end_program(-1);
     }
     glfwMakeContextCurrent(window);
     // The result is not decisive: some sessions report an error although every entry point
@@ -36,7 +38,7 @@ int main() {
     print_driver_info();
     if (!gl_requirements_met()) {
         glfwTerminate();
-        return -1;
+        return end_program(-1);
     }
 
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
@@ -57,9 +59,9 @@ int main() {
             report_gl_errors();
             glfwSwapBuffers(window);
         }
-        glfwWaitEvents(); // sleeps until the next event, so an idle window costs nothing
+        wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
     }
 
     glfwTerminate();
-    return 0;
+    return end_program(0);
 }

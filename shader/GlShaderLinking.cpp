@@ -1,5 +1,6 @@
 #include "shader/GlShaderMgr.h"
 
+#include "shader/glsl_dialect.h"
 #include "shader/info_log.h"
 
 #include <cstdio>
@@ -33,9 +34,16 @@ GLuint GlShaderMgr::CompileAndLinkAll() {
                       << std::endl;
             return 0;
         }
-        const GLuint shaderId = glCreateShader(glShaderTypes[info.typeIndex]);
-        const GLchar* text = info.sourceText.data();
-        const GLint length = static_cast<GLint>(info.sourceText.size());
+        const GLenum shaderType = glShaderTypes[info.typeIndex];
+        if (const char* missingStage = missing_shader_stage(shaderType)) {
+            std::cerr << "GlShaderMgr::CompileAndLinkAll: Cannot compile " << info.blockName << ": "
+                      << missingStage << "." << std::endl;
+            return 0;
+        }
+        const GLuint shaderId = glCreateShader(shaderType);
+        const std::string source = glsl_for_context(info.sourceText);
+        const GLchar* text = source.data();
+        const GLint length = static_cast<GLint>(source.size());
         glShaderSource(shaderId, 1, &text, &length);
         glCompileShader(shaderId);
         if (check_compile_status(shaderId) == 0) {

@@ -1,0 +1,6 @@
+#pragma once
+
+// What main returns with the program's exit status. On the desktop that is the status itself.
+// In a page, a program that has slept in its wait never returns to the page from main, so the
+// program ends here with the status, and the page learns it from there.
+int end_program(int status);

@@ -1,0 +1,5 @@
+#include "app/program_end.h"
+
+int end_program(int status) {
+    return status;
+}

@@ -1,0 +1,50 @@
+// Serves a folder on the loopback address, for the web page: node serve-web.mjs FOLDER [PORT].
+// Prints the page's address once it listens; port 0, the default, takes any free port.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize, sep } from "node:path";
+
+const types = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+};
+
+// A server of the folder's files, without listings and without anything outside it.
+export function serveFolder(folder) {
+    const root = normalize(folder + sep);
+    return createServer(async (request, response) => {
+        const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+        const file = normalize(join(root, path === "/" ? "quillmoss.html" : path));
+        if (!file.startsWith(root) || request.method !== "GET") {
+            response.writeHead(404).end();
+            return;
+        }
+        try {
+            const body = await readFile(file);
+            response.writeHead(200, {
+                "Content-Type": types[extname(file)] ?? "application/octet-stream",
+                "Cache-Control": "no-store",
+            });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+}
+
+// Listens on 127.0.0.1 and resolves with the page's address.
+export function listen(server, port = 0) {
+    return new Promise((resolve, reject) => {
+        server.once("error", reject);
+        server.listen(port, "127.0.0.1", () =>
+            resolve(`http://127.0.0.1:${server.address().port}/quillmoss.html`));
+    });
+}
+
+if (process.argv[1] && import.meta.url.endsWith(process.argv[1].split(sep).pop())) {
+    const [folder, port = "0"] = process.argv.slice(2);
+    const address = await listen(serveFolder(folder), Number(port));
+    console.log(`Quillmoss is served at ${address} (Ctrl+C stops it)`);
+}
