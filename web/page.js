@@ -118,6 +118,8 @@ const quillmossPage = (() => {
             ownFiles = new Map(Object.entries(files));
             return start();
         },
+        // The running program's module, as emscripten made it.
+        program: () => (current ? current.module : null),
         // Resolves when the program on the canvas has ended.
         finished: () => (current ? current.finished : Promise.resolve()),
     };

@@ -1,0 +1,84 @@
+// The desktop tests' probes of the picture, for a capture of the web page's canvas:
+//
+//   canvas_probe picture CAPTURE.ppm PICTURE.bmp   the square shows the picture
+//   canvas_probe quadrants CAPTURE.ppm             the quadrant picture, upright and unmirrored
+//   canvas_probe uniform CAPTURE.ppm R G B SLACK   the square in one colour
+//   canvas_probe drawn CAPTURE.ppm                 a square of the right extent
+//   canvas_probe write-quadrants FILE.bmp          writes the quadrant picture
+//
+// Prints what does not match and exits with 1, or exits with 0 when the probe passes.
+#include "tests/support/picture_probes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+Screenshot read_ppm(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    Screenshot shot;
+    file >> magic >> shot.width >> shot.height >> maxValue;
+    file.get(); // the one white space character after the header
+    if (!file || magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0) {
+        throw std::runtime_error("not a binary PPM file of 8-bit channels: " + path);
+    }
+    shot.pixels.assign(std::istreambuf_iterator<char>(file), {});
+    if (shot.pixels.size() != std::size_t{3} * shot.width * shot.height) {
+        throw std::runtime_error("the PPM file is cut short: " + path);
+    }
+    return shot;
+}
+
+int report(const std::optional<std::string>& mismatch) {
+    if (mismatch) {
+        std::cout << *mismatch << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int usage() {
+    std::cerr << "usage: canvas_probe picture|quadrants|uniform|drawn CAPTURE.ppm ... , or "
+                 "canvas_probe write-quadrants FILE.bmp\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        return usage();
+    }
+    const std::string what = argv[1];
+    try {
+        if (what == "write-quadrants") {
+            std::ofstream(argv[2], std::ios::binary) << quadrant_bmp_file();
+            return 0;
+        }
+        const Screenshot shot = read_ppm(argv[2]);
+        if (what == "picture" && argc == 4) {
+            return report(probe_picture(shot, load_picture(argv[3]), 1.5, 6));
+        }
+        if (what == "quadrants") {
+            return report(probe_quadrants(shot));
+        }
+        if (what == "uniform" && argc == 7) {
+            const Rgb colour{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
+            return report(probe_uniform_square(shot, colour, std::atoi(argv[6])));
+        }
+        if (what == "drawn") {
+            return square_drawn(shot) ? 0 : report("no square of the right extent");
+        }
+    } catch (const std::exception& error) {
+        std::cout << error.what() << "\n";
+        return 1;
+    }
+    return usage();
+}

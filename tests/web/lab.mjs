@@ -1,0 +1,220 @@
+// The browser lab: Debian's Chromium, headless, with WebGL 2 on its software renderer, started
+// here and driven through playwright-core over the DevTools protocol, on the page served from
+// the folder that scripts/build-web leaves.
+import { chromium } from "playwright-core";
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
+
+export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const pageDir = process.env.QUILLMOSS_WEB_PAGE ?? join(sourceDir, "build/web/Quillmoss");
+// The program that probes a capture of the canvas with the desktop tests' own probes.
+export const canvasProbe = process.env.QUILLMOSS_CANVAS_PROBE;
+
+// The browser: QUILLMOSS_CHROMIUM, or chromium on the PATH.
+function chromiumPath() {
+    if (process.env.QUILLMOSS_CHROMIUM) {
+        return process.env.QUILLMOSS_CHROMIUM;
+    }
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+}
+
+function chromiumArguments(profile) {
+    const args = [
+        "--headless", "--remote-debugging-port=0", `--user-data-dir=${profile}`,
+        // WebGL 2 on SwiftShader, Chromium's own software renderer, whatever GPU is there
+        "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+        // a closed network: no connections of Chromium's own
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-quic", "--no-first-run", "--no-default-browser-check",
+        // the tab counts as visible and in front, so that it draws as a shown page does
+        "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+        "--disable-backgrounding-occluded-windows", "--window-size=1000,1000",
+    ];
+    // Chromium will not start as root with its sandbox; as any other user it keeps it.
+    if (process.getuid?.() === 0) {
+        args.push("--no-sandbox");
+    }
+    return args;
+}
+
+// Starts Chromium and the page's server. Returns the lab: the browser, the page's address, the
+// browser's process id, and close().
+export async function startLab() {
+    const server = serveFolder(pageDir);
+    const address = await listen(server);
+    const profile = mkdtempSync(join(tmpdir(), "quillmoss-chromium-"));
+    const browserProcess = spawn(chromiumPath(), [...chromiumArguments(profile), "about:blank"], {
+        stdio: ["ignore", "ignore", "pipe"],
+    });
+    const endpoint = await new Promise((resolve, reject) => {
+        let said = "";
+        browserProcess.stderr.on("data", chunk => {
+            said += chunk;
+            const found = /DevTools listening on (ws:\/\/\S+)/.exec(said);
+            if (found) {
+                resolve(found[1]);
+            }
+        });
+        browserProcess.once("exit", code => reject(new Error(`chromium ended (${code}): ${said}`)));
+    });
+    const browser = await chromium.connectOverCDP(endpoint);
+    return {
+        browser,
+        address,
+        pid: browserProcess.pid,
+        async close() {
+            await browser.close().catch(() => {});
+            browserProcess.kill();
+            await new Promise(resolve =>
+                browserProcess.exitCode !== null ? resolve() : browserProcess.once("exit", resolve));
+            server.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// Counts the frames that the page draws: every draw call of a WebGL 2 context, before any
+// script of the page runs.
+const countDraws = () => {
+    window.quillmossDraws = 0;
+    const draw = WebGL2RenderingContext.prototype.drawElements;
+    WebGL2RenderingContext.prototype.drawElements = function (...args) {
+        window.quillmossDraws += 1;
+        return draw.apply(this, args);
+    };
+};
+
+// A new tab on the page, with its draws counted, and the program's lines as they come.
+export async function openPage(lab) {
+    const context = lab.browser.contexts()[0] ?? (await lab.browser.newContext());
+    const page = await context.newPage();
+    await page.addInitScript(countDraws);
+    page.consoleLines = [];
+    page.on("console", message => page.consoleLines.push({ type: message.type(), text: message.text() }));
+    await page.goto(lab.address);
+    return page;
+}
+
+// The program's lines on the page: [stream, text] pairs, stream "stdout" or "stderr".
+export async function outputLines(page) {
+    return page.$$eval("#output span", spans =>
+        spans.map(span => [span.className, span.textContent.replace(/\n$/, "")]));
+}
+
+export async function draws(page) {
+    return page.evaluate(() => window.quillmossDraws);
+}
+
+// Waits until the page shows the Escape hint and then has drawn at least one frame.
+export async function waitForFirstFrame(page, timeout = 60000) {
+    await page.waitForFunction(() => window.quillmossDraws > 0 &&
+        [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
+        null, { timeout });
+}
+
+export async function statusText(page) {
+    return page.textContent("#status");
+}
+
+// The canvas as the page shows it, as a binary PPM file, top row first: a screenshot of the
+// canvas's place on the page, decoded by the browser itself.
+export async function captureCanvas(page, path) {
+    const png = await page.locator("#canvas").screenshot({ animations: "allow" });
+    const { width, height, base64 } = await page.evaluate(async pngBase64 => {
+        const bytes = Uint8Array.from(atob(pngBase64), c => c.charCodeAt(0));
+        const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const copy = new OffscreenCanvas(image.width, image.height);
+        const context = copy.getContext("2d");
+        context.drawImage(image, 0, 0);
+        const rgba = context.getImageData(0, 0, image.width, image.height).data;
+        const rgb = new Uint8Array(image.width * image.height * 3);
+        for (let i = 0, j = 0; i < rgba.length; i += 4) {
+            rgb[j++] = rgba[i];
+            rgb[j++] = rgba[i + 1];
+            rgb[j++] = rgba[i + 2];
+        }
+        let text = "";
+        for (let i = 0; i < rgb.length; i += 0x8000) {
+            text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+        }
+        return { width: image.width, height: image.height, base64: btoa(text) };
+    }, png.toString("base64"));
+    const header = Buffer.from(`P6\n${width} ${height}\n255\n`);
+    writeFileSync(path, Buffer.concat([header, Buffer.from(base64, "base64")]));
+    return path;
+}
+
+// The processor time, in clock ticks, of the browser's renderer and GPU processes.
+export function rendererAndGpuTicks(browserPid) {
+    let ticks = 0;
+    for (const entry of readdirSync("/proc")) {
+        if (!/^\d+$/.test(entry)) {
+            continue;
+        }
+        let commandLine, stat;
+        try {
+            commandLine = readFileSync(`/proc/${entry}/cmdline`, "utf8");
+            stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+        } catch {
+            continue; // gone meanwhile
+        }
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        const parent = Number(fields[1]);
+        const ours = parent === browserPid || Number(entry) === browserPid ||
+            isDescendant(Number(entry), browserPid);
+        if (ours && /--type=(renderer|gpu-process)/.test(commandLine)) {
+            ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
+        }
+    }
+    return ticks;
+}
+
+function isDescendant(pid, ancestor) {
+    for (let current = pid, steps = 0; current > 1 && steps < 64; ++steps) {
+        let stat;
+        try {
+            stat = readFileSync(`/proc/${current}/stat`, "utf8");
+        } catch {
+            return false;
+        }
+        current = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+        if (current === ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+export const scratchDir = () => mkdtempSync(join(tmpdir(), "quillmoss-web-"));
+
+// Runs one of the desktop tests' probes (tests/web/canvas_probe.cpp) on a capture: null when it
+// passes, or what does not match.
+export function probe(kind, ...args) {
+    try {
+        execFileSync(canvasProbe, [kind, ...args], { encoding: "utf8" });
+        return null;
+    } catch (error) {
+        return (error.stdout || error.message).trim();
+    }
+}
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Waits until the page's program has ended and shows it.
+export async function waitForEnd(page, timeout = 10000) {
+    await page.waitForFunction(() => /ended/.test(document.getElementById("status").textContent),
+        null, { timeout });
+}
+
+// Starts the page's program again with these files, through the page's own-files path.
+export async function chooseFiles(page, files) {
+    const before = await draws(page);
+    await page.setInputFiles("#own-files", files);
+    await page.waitForFunction(count => window.quillmossDraws > count &&
+        [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
+        before, { timeout: 30000 });
+}

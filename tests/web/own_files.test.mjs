@@ -1,0 +1,125 @@
+// Files of one's own, through the page's file chooser or dropped onto the page: they replace
+// the two files the page comes with and start the program again.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import * as lab from "./lab.mjs";
+
+const defaultShaders = readFileSync(join(lab.sourceDir, "data/Quillmoss.glsl"), "utf8");
+const defaultPicture = join(lab.sourceDir, "data/RedLeavesTexture.bmp");
+
+let browserLab;
+let scratch;
+before(async () => {
+    browserLab = await lab.startLab();
+    scratch = lab.scratchDir();
+});
+after(async () => {
+    await browserLab.close();
+});
+
+// A file of the given name in a folder of its own, as a user's file would be.
+function userFile(name, content) {
+    const folder = lab.scratchDir();
+    writeFileSync(join(folder, name), content);
+    return join(folder, name);
+}
+
+async function drawnPage() {
+    const page = await lab.openPage(browserLab);
+    await lab.waitForFirstFrame(page);
+    return page;
+}
+
+async function stderrText(page) {
+    return (await lab.outputLines(page)).filter(([stream]) => stream === "stderr")
+        .map(([, text]) => text).join("\n");
+}
+
+async function escapeEndsWithZero(page) {
+    await page.keyboard.press("Escape");
+    await lab.waitForEnd(page);
+    assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
+}
+
+test("a picture of four quadrants, chosen, stands upright and unmirrored", async () => {
+    const page = await drawnPage();
+    const quadrants = join(lab.scratchDir(), "RedLeavesTexture.bmp");
+    lab.probe("write-quadrants", quadrants);
+    await lab.chooseFiles(page, [quadrants]);
+    const capture = await lab.captureCanvas(page, join(scratch, "quadrants.ppm"));
+    assert.equal(lab.probe("quadrants", capture), null);
+    // the run before it was ended, and this one starts with the six lines again
+    assert.equal((await lab.outputLines(page)).length, 6);
+    await escapeEndsWithZero(page);
+    await page.close();
+});
+
+test("the README's example, dropped onto the page, paints the square orange", async () => {
+    const readme = readFileSync(join(lab.sourceDir, "README.md"), "utf8");
+    const example = /<!-- shader example -->\n```\n([^]*?)```\n/.exec(readme);
+    assert.ok(example, "no example in the README");
+    const page = await drawnPage();
+    const frames = await lab.draws(page);
+    await page.evaluate(text => {
+        const files = new DataTransfer();
+        files.items.add(new File([text], "Quillmoss.glsl"));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: files, bubbles: true }));
+    }, example[1]);
+    await page.waitForFunction(count => window.quillmossDraws > count, frames, { timeout: 30000 });
+    const capture = await lab.captureCanvas(page, join(scratch, "orange.ppm"));
+    assert.equal(lab.probe("uniform", capture, "255", "128", "0", "1"), null);
+    assert.equal(await stderrText(page), "");
+    await page.close();
+});
+
+test("a broken shader is reported with its block's own line number, and the page goes on",
+    async () => {
+        const page = await drawnPage();
+        const call = "texture(theTextureMap, texCoord).rgb";
+        await lab.chooseFiles(page, [userFile("Quillmoss.glsl",
+            defaultShaders.replace(call, call + "x"))]);
+        const said = await stderrText(page);
+        assert.match(said, /^GlShaderMgr compilation::Shader compilation failed!\n/);
+        // line 11 of the fragment block, whatever the rewrite for GLSL ES added before it
+        assert.match(said, /\b0:11\b[^\n]*rgbx/);
+        assert.match(said, /\n {4}Above error from compiling SquareFragment\.$/);
+        await escapeEndsWithZero(page);
+        await page.close();
+    });
+
+test("a missing picture is reported, and the page goes on", async () => {
+    const page = await drawnPage();
+    await page.evaluate(() => quillmossPage.restart({ "RedLeavesTexture.bmp": null }) && null);
+    await page.waitForFunction(() => /Unable to open file/.test(document.getElementById("output").textContent));
+    assert.equal(await stderrText(page), "Unable to open file: RedLeavesTexture.bmp");
+    assert.equal(await lab.statusText(page), "Quillmoss is running.");
+    await escapeEndsWithZero(page);
+    await page.close();
+});
+
+test("a geometry block is refused in the shader manager's words, and the page goes on",
+    async () => {
+        const geometry = "#beginglsl geometryshader SquareGeometry\n#version 150\n" +
+            "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n" +
+            "void main() {}\n#endglsl\n";
+        const page = await drawnPage();
+        await lab.chooseFiles(page, [userFile("Quillmoss.glsl", defaultShaders + geometry),
+            defaultPicture]);
+        assert.equal(await stderrText(page),
+            "GlShaderMgr::CompileAndLinkAll: Cannot compile SquareGeometry: " +
+            "WebGL 2 has no geometry shaders.");
+        await escapeEndsWithZero(page);
+        await page.close();
+    });
+
+test("a file of another name changes nothing", async () => {
+    const page = await drawnPage();
+    const frames = await lab.draws(page);
+    await page.setInputFiles("#own-files", [userFile("notes.txt", "hello")]);
+    assert.match(await lab.statusText(page), /^Only Quillmoss\.glsl and RedLeavesTexture\.bmp/);
+    await lab.sleep(300);
+    assert.equal(await lab.draws(page), frames);
+    await page.close();
+});

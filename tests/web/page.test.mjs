@@ -1,0 +1,93 @@
+// The page with the files it comes with: what it prints, the picture on its canvas, its keys,
+// a resize of the canvas, and an idle page's processor time.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import * as lab from "./lab.mjs";
+
+let browserLab;
+before(async () => {
+    browserLab = await lab.startLab();
+});
+after(async () => {
+    await browserLab.close();
+});
+
+async function drawnPage() {
+    const page = await lab.openPage(browserLab);
+    await lab.waitForFirstFrame(page);
+    return page;
+}
+
+test("the six start-up lines on standard output, nothing on standard error", async () => {
+    const page = await drawnPage();
+    const lines = await lab.outputLines(page);
+    assert.deepEqual(lines.map(([stream]) => stream), Array(6).fill("stdout"));
+    const texts = lines.map(([, text]) => text);
+    assert.match(texts[0], /^Renderer: \S/);
+    assert.match(texts[1], /^OpenGL version supported OpenGL ES 3\.\d+ \(WebGL 2\.0/);
+    assert.match(texts[2], /^Supported GLSL version is OpenGL ES GLSL ES 3\.\d+ .*\.$/);
+    assert.match(texts[3], /^Using GLEW version \d+\.\d+\.\d+\.$/);
+    assert.deepEqual(texts.slice(4), ["------------------------------", "Press ESCAPE to exit."]);
+    // the same lines in the browser's console
+    assert.deepEqual(page.consoleLines.filter(line => line.type === "log").map(line => line.text),
+        texts);
+    await page.close();
+});
+
+test("the canvas shows the repository's picture, probed as on the desktop", async () => {
+    const page = await drawnPage();
+    const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "canvas.ppm"));
+    assert.equal(lab.probe("picture", capture, join(lab.sourceDir, "data/RedLeavesTexture.bmp")),
+        null);
+    await page.close();
+});
+
+test("Escape ends the program with status 0 and no further frame", async () => {
+    const page = await drawnPage();
+    const frames = await lab.draws(page);
+    await page.keyboard.press("Escape");
+    await lab.waitForEnd(page);
+    assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
+    await lab.sleep(300);
+    assert.equal(await lab.draws(page), frames);
+    await page.close();
+});
+
+test("keys other than Escape, and the mouse, draw nothing and end nothing", async () => {
+    const page = await drawnPage();
+    const frames = await lab.draws(page);
+    for (const key of ["a", "Space", "Enter", "ArrowLeft", "Shift+q", "F1"]) {
+        await page.keyboard.press(key);
+    }
+    await page.mouse.move(300, 300);
+    await page.mouse.click(400, 300);
+    await lab.sleep(500);
+    assert.equal(await lab.draws(page), frames);
+    assert.equal(await lab.statusText(page), "Quillmoss is running.");
+    await page.close();
+});
+
+test("a resize of the canvas is drawn again at the new size", async () => {
+    const page = await drawnPage();
+    const frames = await lab.draws(page);
+    await page.evaluate(() => quillmossPage.program().setCanvasSize(640, 400));
+    await page.waitForFunction(count => window.quillmossDraws > count, frames);
+    const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "resized.ppm"));
+    assert.equal(lab.probe("picture", capture, join(lab.sourceDir, "data/RedLeavesTexture.bmp")),
+        null);
+    await page.close();
+});
+
+test("an idle page's renderer and GPU processes use at most 3 ticks in 3 s", async (t) => {
+    const page = await drawnPage();
+    await lab.sleep(500); // let start-up settle
+    const frames = await lab.draws(page);
+    const start = lab.rendererAndGpuTicks(browserLab.pid);
+    await lab.sleep(3000);
+    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - start;
+    t.diagnostic(`idle page: ${ticks} ticks in 3 s, ${(await lab.draws(page)) - frames} frames`);
+    assert.ok(ticks <= 3, `${ticks} ticks in 3 s`);
+    assert.equal(await lab.draws(page), frames);
+    await page.close();
+});
