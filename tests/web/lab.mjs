@@ -84,6 +84,7 @@ const countDraws = () => {
     const draw = WebGL2RenderingContext.prototype.drawElements;
     WebGL2RenderingContext.prototype.drawElements = function (...args) {
         window.quillmossDraws += 1;
+        window.quillmossFirstDrawAt ??= performance.now();
         return draw.apply(this, args);
     };
 };
