@@ -1,7 +1,6 @@
 // The browser lab: Debian's Chromium, headless, with WebGL 2 on its software renderer, started
 // here and driven through playwright-core over the DevTools protocol, on the page served from
 // the folder that scripts/build-web leaves.
-import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -41,9 +40,23 @@ function chromiumArguments(profile) {
     return args;
 }
 
+// The exit status that CTest counts as a skip.
+const skipStatus = 77;
+
+// playwright-core, or an end of the test program as skipped when npm could not install it.
+async function driver() {
+    try {
+        return await import("playwright-core");
+    } catch {
+        console.log("SKIP: no playwright-core in tests/web/node_modules (npm ci there installs it)");
+        process.exit(skipStatus);
+    }
+}
+
 // Starts Chromium and the page's server. Returns the lab: the browser, the page's address, the
 // browser's process id, and close().
 export async function startLab() {
+    const { chromium } = await driver();
     const server = serveFolder(pageDir);
     const address = await listen(server);
     const profile = mkdtempSync(join(tmpdir(), "quillmoss-chromium-"));
