@@ -1,12 +1,14 @@
 // The browser lab: Debian's Chromium, headless, with WebGL 2 on its software renderer, started
-// here and driven through playwright-core over the DevTools protocol, on the page served from
+// here and driven over its DevTools protocol (devtools.mjs, tab.mjs), on the page served from
 // the folder that scripts/build-web leaves.
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
+import { launchBrowser } from "./devtools.mjs";
+import { Tab } from "./tab.mjs";
 
 export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const pageDir = process.env.QUILLMOSS_WEB_PAGE ?? join(sourceDir, "build/web/Quillmoss");
@@ -23,7 +25,7 @@ function chromiumPath() {
 
 function chromiumArguments(profile) {
     const args = [
-        "--headless", "--remote-debugging-port=0", `--user-data-dir=${profile}`,
+        "--headless", `--user-data-dir=${profile}`,
         // WebGL 2 on SwiftShader, Chromium's own software renderer, whatever GPU is there
         "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
         // a closed network: no connections of Chromium's own
@@ -40,50 +42,19 @@ function chromiumArguments(profile) {
     return args;
 }
 
-// The exit status that CTest counts as a skip.
-const skipStatus = 77;
-
-// playwright-core, or an end of the test program as skipped when npm could not install it.
-async function driver() {
-    try {
-        return await import("playwright-core");
-    } catch {
-        console.log("SKIP: no playwright-core in tests/web/node_modules (npm ci there installs it)");
-        process.exit(skipStatus);
-    }
-}
-
 // Starts Chromium and the page's server. Returns the lab: the browser, the page's address, the
 // browser's process id, and close().
 export async function startLab() {
-    const { chromium } = await driver();
     const server = serveFolder(pageDir);
     const address = await listen(server);
     const profile = mkdtempSync(join(tmpdir(), "quillmoss-chromium-"));
-    const browserProcess = spawn(chromiumPath(), [...chromiumArguments(profile), "about:blank"], {
-        stdio: ["ignore", "ignore", "pipe"],
-    });
-    const endpoint = await new Promise((resolve, reject) => {
-        let said = "";
-        browserProcess.stderr.on("data", chunk => {
-            said += chunk;
-            const found = /DevTools listening on (ws:\/\/\S+)/.exec(said);
-            if (found) {
-                resolve(found[1]);
-            }
-        });
-        browserProcess.once("exit", code => reject(new Error(`chromium ended (${code}): ${said}`)));
-    });
-    const browser = await chromium.connectOverCDP(endpoint);
+    const browser = await launchBrowser(chromiumPath(), [...chromiumArguments(profile), "about:blank"]);
     return {
         browser,
         address,
-        pid: browserProcess.pid,
+        pid: browser.pid,
         async close() {
-            await browser.close().catch(() => {});
-            browserProcess.kill();
-            await new Promise(resolve =>
-                browserProcess.exitCode !== null ? resolve() : browserProcess.once("exit", resolve));
+            await browser.close();
             server.close();
             rmSync(profile, { recursive: true, force: true });
         },
@@ -104,19 +75,15 @@ const countDraws = () => {
 
 // A new tab on the page, with its draws counted, and the program's lines as they come.
 export async function openPage(lab) {
-    const context = lab.browser.contexts()[0] ?? (await lab.browser.newContext());
-    const page = await context.newPage();
-    await page.addInitScript(countDraws);
-    page.consoleLines = [];
-    page.on("console", message => page.consoleLines.push({ type: message.type(), text: message.text() }));
+    const page = await Tab.open(lab.browser.connection, countDraws);
     await page.goto(lab.address);
     return page;
 }
 
 // The program's lines on the page: [stream, text] pairs, stream "stdout" or "stderr".
 export async function outputLines(page) {
-    return page.$$eval("#output span", spans =>
-        spans.map(span => [span.className, span.textContent.replace(/\n$/, "")]));
+    return page.evaluate(() => [...document.querySelectorAll("#output span")].map(span =>
+        [span.className, span.textContent.replace(/\n$/, "")]));
 }
 
 export async function draws(page) {
@@ -131,13 +98,13 @@ export async function waitForFirstFrame(page, timeout = 60000) {
 }
 
 export async function statusText(page) {
-    return page.textContent("#status");
+    return page.evaluate(() => document.getElementById("status").textContent);
 }
 
 // The canvas as the page shows it, as a binary PPM file, top row first: a screenshot of the
 // canvas's place on the page, decoded by the browser itself.
 export async function captureCanvas(page, path) {
-    const png = await page.locator("#canvas").screenshot({ animations: "allow" });
+    const png = await page.screenshot("#canvas");
     const { width, height, base64 } = await page.evaluate(async pngBase64 => {
         const bytes = Uint8Array.from(atob(pngBase64), c => c.charCodeAt(0));
         const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));

@@ -1,0 +1,86 @@
+// Chromium's DevTools protocol over --remote-debugging-pipe, with Node's own modules only: the
+// browser reads commands from its file descriptor 3 and writes answers and events to its file
+// descriptor 4, each message one JSON text ended by a NUL character.
+import { spawn } from "node:child_process";
+import { EventEmitter } from "node:events";
+
+// One pipe to the browser. send() returns a command's result; every event is emitted by its
+// method name, with its parameters and the session it belongs to (undefined: the browser's).
+export class Connection extends EventEmitter {
+    #toBrowser;
+    #nextId = 1;
+    #waiting = new Map();
+    #unread = "";
+    #failure = null;
+
+    constructor(toBrowser, fromBrowser) {
+        super();
+        this.#toBrowser = toBrowser;
+        toBrowser.on("error", error => this.fail(error));
+        fromBrowser.setEncoding("utf8");
+        fromBrowser.on("data", text => this.#read(text));
+        fromBrowser.on("close", () => this.fail(new Error("the browser closed its DevTools pipe")));
+    }
+
+    send(method, params = {}, sessionId = undefined) {
+        if (this.#failure) {
+            return Promise.reject(this.#failure);
+        }
+        const id = this.#nextId++;
+        this.#toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+        return new Promise((resolve, reject) => this.#waiting.set(id, { method, resolve, reject }));
+    }
+
+    // Rejects every command still waiting, and all later ones, with this error.
+    fail(error) {
+        this.#failure ??= error;
+        for (const { reject } of this.#waiting.values()) {
+            reject(this.#failure);
+        }
+        this.#waiting.clear();
+    }
+
+    #read(text) {
+        const messages = (this.#unread + text).split("\0");
+        this.#unread = messages.pop();
+        for (const json of messages) {
+            const message = JSON.parse(json);
+            const command = this.#waiting.get(message.id);
+            if (command) {
+                this.#waiting.delete(message.id);
+                if (message.error) {
+                    command.reject(new Error(`${command.method}: ${message.error.message}`));
+                } else {
+                    command.resolve(message.result);
+                }
+            } else if (message.method) {
+                this.emit(message.method, message.params, message.sessionId);
+            }
+        }
+    }
+}
+
+// Starts the browser with these arguments and a DevTools pipe. Returns the connection, the
+// browser's process id and close(), once the browser has answered its first command.
+export async function launchBrowser(executable, args) {
+    const child = spawn(executable, [...args, "--remote-debugging-pipe"], {
+        stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+    });
+    const connection = new Connection(child.stdio[3], child.stdio[4]);
+    let said = ""; // the end of what the browser wrote on standard error, for a failure
+    child.stderr.setEncoding("utf8");
+    child.stderr.on("data", text => (said = (said + text).slice(-4000)));
+    const ended = new Promise(resolve => child.once("exit", resolve));
+    ended.then(code => connection.fail(new Error(`chromium ended (${code}): ${said}`)));
+    await connection.send("Browser.getVersion");
+    return {
+        connection,
+        pid: child.pid,
+        async close() {
+            connection.send("Browser.close").catch(() => {});
+            const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
+            await ended;
+            clearTimeout(timer);
+        },
+    };
+}
