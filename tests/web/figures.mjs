@@ -18,7 +18,7 @@ try {
 
     const page = await lab.openPage(browserLab);
     await lab.waitForFirstFrame(page);
-    await lab.sleep(500);
+    await lab.waitUntilQuiet(browserLab.pid);
     const frames = await lab.draws(page);
     const start = lab.rendererAndGpuTicks(browserLab.pid);
     await lab.sleep(3000);

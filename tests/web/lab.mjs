@@ -154,6 +154,22 @@ export function rendererAndGpuTicks(browserPid) {
     return ticks;
 }
 
+// Waits until the renderer and GPU processes have used no clock tick for half a second, at
+// most 10 s. The page's first draw calls are done before the GPU process has rendered them:
+// SwiftShader then works for another 100 to 200 ms on its threads, longer on a loaded machine.
+export async function waitUntilQuiet(browserPid) {
+    const end = Date.now() + 10000;
+    let ticks = rendererAndGpuTicks(browserPid);
+    for (let quietSince = Date.now(); Date.now() - quietSince < 500 && Date.now() < end;) {
+        await sleep(100);
+        const now = rendererAndGpuTicks(browserPid);
+        if (now !== ticks) {
+            ticks = now;
+            quietSince = Date.now();
+        }
+    }
+}
+
 function isDescendant(pid, ancestor) {
     for (let current = pid, steps = 0; current > 1 && steps < 64; ++steps) {
         let stat;

@@ -81,7 +81,7 @@ test("a resize of the canvas is drawn again at the new size", async () => {
 
 test("an idle page's renderer and GPU processes use at most 3 ticks in 3 s", async (t) => {
     const page = await drawnPage();
-    await lab.sleep(500); // let start-up settle
+    await lab.waitUntilQuiet(browserLab.pid); // the first frame rendered
     const frames = await lab.draws(page);
     const start = lab.rendererAndGpuTicks(browserLab.pid);
     await lab.sleep(3000);
