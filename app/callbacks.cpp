@@ -14,6 +14,10 @@ void request_frame() {
     wake_event_wait();
 }
 
+// The framebuffer size that the viewport covers.
+int viewportWidth = 0;
+int viewportHeight = 0;
+
 } // namespace
 
 void error_callback(int /*errorCode*/, const char* description) {
@@ -27,8 +31,26 @@ void key_callback(GLFWwindow* window, int key, int /*scancode*/, int action, int
 }
 
 void framebuffer_size_callback(GLFWwindow* /*window*/, int width, int height) {
-    glViewport(0, 0, width, height);
+    set_viewport(width, height);
     request_frame();
+}
+
+void set_viewport(int width, int height) {
+    glViewport(0, 0, width, height);
+    viewportWidth = width;
+    viewportHeight = height;
+}
+
+bool fit_viewport_to_framebuffer(GLFWwindow* window) {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    if (width == viewportWidth && height == viewportHeight) {
+        return false;
+    }
+    set_viewport(width, height);
+    frameRequested = true;
+    return true;
 }
 
 void window_refresh_callback(GLFWwindow* /*window*/) {

@@ -44,7 +44,9 @@ int main() {
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
     glfwSetKeyCallback(window, key_callback);
     glfwSetWindowRefreshCallback(window, window_refresh_callback);
-    glViewport(0, 0, 800, 600);
+    // The first buffer is made at the window's size in pixels, whatever scale the compositor
+    // tells the window while it is made, so the first frame covers that.
+    set_viewport(800, 600);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
@@ -59,7 +61,10 @@ int main() {
             report_gl_errors();
             glfwSwapBuffers(window);
         }
-        wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
+        // A framebuffer that changed size without a size event gets its frame at once.
+        if (!fit_viewport_to_framebuffer(window)) {
+            wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
+        }
     }
 
     glfwTerminate();

@@ -35,6 +35,27 @@ TEST_F(CallbacksTest, FramebufferSizeSetsTheViewport) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(CallbacksTest, AFramebufferOfAnotherSizeThanTheViewportGetsItAndAFrame) {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    take_frame_request();
+    // As on a desktop that tells the window its scale after the first frame: the viewport
+    // covers the first buffer, and the framebuffer has grown without a size event.
+    set_viewport(width / 2, height / 2);
+    EXPECT_TRUE(fit_viewport_to_framebuffer(window));
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, width, height}));
+    EXPECT_TRUE(take_frame_request());
+    EXPECT_FALSE(fit_viewport_to_framebuffer(window)) << "the viewport fits it now";
+    EXPECT_FALSE(take_frame_request());
+    framebuffer_size_callback(window, width, height);
+    take_frame_request();
+    EXPECT_FALSE(fit_viewport_to_framebuffer(window)) << "a size event left the viewport fitting";
+    EXPECT_FALSE(take_frame_request());
+}
+
 TEST_F(CallbacksTest, FrameIsDueOnceAfterEachRefreshOrNewSize) {
     take_frame_request(); // whatever start-up and earlier cases left due
     EXPECT_FALSE(take_frame_request());
