@@ -1,6 +1,7 @@
 // The built program on the desktops people run, each a real Wayland compositor of its own with
 // a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
-// weston, GNOME's mutter and KDE's KWin, and as an X11 client of mutter's XWayland.
+// weston, GNOME's mutter and KDE's KWin, and as an X11 client of mutter's XWayland, at display
+// scales of 1 and more.
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -26,6 +29,7 @@ struct Desktop {
     const char* name;
     Compositor compositor;
     ClientPlatform platform;
+    double scale;
     const char* driver = "Llvmpipe"; // the program's, from the table of drivers
 };
 
@@ -34,13 +38,24 @@ std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
 }
 
 const Desktop desktops[] = {
-    {"Weston", Compositor::Weston, ClientPlatform::Wayland},
-    {"Gnome", Compositor::Mutter, ClientPlatform::Wayland},
-    {"Kde", Compositor::KWin, ClientPlatform::Wayland},
-    {"GnomeXWayland", Compositor::Mutter, ClientPlatform::XWayland},
+    {"Weston", Compositor::Weston, ClientPlatform::Wayland, 1},
+    {"Gnome", Compositor::Mutter, ClientPlatform::Wayland, 1},
+    {"Kde", Compositor::KWin, ClientPlatform::Wayland, 1},
+    {"GnomeXWayland", Compositor::Mutter, ClientPlatform::XWayland, 1},
+    {"WestonAt2", Compositor::Weston, ClientPlatform::Wayland, 2},
+    {"GnomeAt2", Compositor::Mutter, ClientPlatform::Wayland, 2},
+    {"GnomeAt1_25", Compositor::Mutter, ClientPlatform::Wayland, 1.25},
+    {"GnomeAt1_5", Compositor::Mutter, ClientPlatform::Wayland, 1.5},
+    {"KdeAt2", Compositor::KWin, ClientPlatform::Wayland, 2},
+    {"KdeAt1_5", Compositor::KWin, ClientPlatform::Wayland, 1.5},
+    {"GnomeXWaylandAt2", Compositor::Mutter, ClientPlatform::XWayland, 2},
     // OpenGL over Vulkan presents through Vulkan's own Wayland surface.
-    {"WestonZink", Compositor::Weston, ClientPlatform::Wayland, "Zink"},
+    {"WestonZink", Compositor::Weston, ClientPlatform::Wayland, 1, "Zink"},
 };
+
+int scaled(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
 
 const char* name_of(CloseControl control) {
     return control == CloseControl::CloseKey ? "the close key" : "the close button";
@@ -49,11 +64,36 @@ const char* name_of(CloseControl control) {
 class DesktopTest : public ::testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override {
+        const Desktop& desktop = GetParam();
         if (const auto reason =
-                DesktopSession::unavailable(GetParam().compositor, GetParam().platform)) {
+                DesktopSession::unavailable(desktop.compositor, desktop.platform, desktop.scale)) {
             GTEST_SKIP() << *reason;
         }
-        session = std::make_unique<DesktopSession>(GetParam().compositor, GetParam().platform);
+        session =
+            std::make_unique<DesktopSession>(desktop.compositor, desktop.platform, desktop.scale);
+        if (desktop.scale != 1 && session->client_scale() == 1 &&
+            session->screen_scale() == desktop.scale) {
+            GTEST_SKIP() << "the compositor draws its output at scale " << desktop.scale
+                         << " but gives its windows scale 1";
+        }
+    }
+
+    // The framebuffer of a window of the given size in logical pixels: a Wayland window takes
+    // the desktop's scale, an X11 window has no scale (GLFW scales none).
+    SwapLog::Size framebuffer_of(int width, int height) const {
+        const double scale =
+            GetParam().platform == ClientPlatform::Wayland ? session->client_scale() : 1;
+        return {scaled(width, scale), scaled(height, scale)};
+    }
+
+    // The client area on the screen that a framebuffer of the given size fills: a Wayland
+    // window's logical size in the screen's pixels; an X11 window's pixels one for one, since
+    // mutter leaves the windows of its XWayland unscaled at a whole scale.
+    SwapLog::Size on_screen(SwapLog::Size framebuffer) const {
+        const double ratio = GetParam().platform == ClientPlatform::Wayland
+                                 ? session->screen_scale() / session->client_scale()
+                                 : session->screen_scale() / GetParam().scale;
+        return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
     }
 
     // Starts the program in the directory and waits for its first frame on the screen.
@@ -66,10 +106,11 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         session->direct_client(options);
         program =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
-        ASSERT_TRUE(settled_client_area(800, 600))
-            << "no 800 by 600 client area with the square in its black margin appeared (the "
-            << "screen is in " << save_screen() << "); stderr: " << program->stderr_text()
-            << "\ncompositor: " << session->log();
+        const SwapLog::Size area = on_screen(framebuffer_of(800, 600));
+        ASSERT_TRUE(settled_client_area(area.width, area.height))
+            << "no " << area.width << " by " << area.height << " client area with the square in "
+            << "its black margin appeared (the screen is in " << save_screen()
+            << "); stderr: " << program->stderr_text() << "\ncompositor: " << session->log();
         const std::string renderer = renderer_line(program->stdout_text());
         ASSERT_TRUE(std::regex_match(renderer, std::regex(driver.rendererPattern)))
             << "not on " << driver.name << ": the Renderer line is \"" << renderer << "\"";
@@ -150,6 +191,33 @@ TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
     expect_clean_exit();
 }
 
+TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const int frames = swaps.frames_once_settled();
+    const std::vector<SwapLog::Frame> drawn = swaps.frames_drawn();
+    ASSERT_FALSE(drawn.empty());
+    const SwapLog::Size expected = framebuffer_of(800, 600);
+    const SwapLog::Frame& last = drawn.back();
+    EXPECT_EQ(last.framebuffer.width, expected.width) << "the framebuffer is not at the scale";
+    EXPECT_EQ(last.framebuffer.height, expected.height) << "the framebuffer is not at the scale";
+    EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
+    EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
+    // The client area already showed the square to the pixel at its size on the screen: black
+    // right up to the square's edges and no black along them, where an enlarged picture blurs
+    // its edges into the margin and a cropped one lies out of place.
+    const auto full = std::find_if(drawn.begin(), drawn.end(), [&](const SwapLog::Frame& frame) {
+        return frame.framebuffer.width == expected.width &&
+               frame.framebuffer.height == expected.height &&
+               frame.viewport.width == expected.width && frame.viewport.height == expected.height;
+    });
+    std::printf("figures on %s: %d frames drawn at start; the first at full resolution, %dx%d, "
+                "%.0f ms after start\n",
+                GetParam().name, frames, expected.width, expected.height,
+                full == drawn.end() ? -1.0 : full->msSinceStart);
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+}
+
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
@@ -196,20 +264,25 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     swaps.frames_once_settled();
     ASSERT_TRUE(session->maximise(*clientArea));
     swaps.frames_once_settled();
+    const SwapLog::Size unmaximised = framebuffer_of(800, 600);
     const SwapLog::Size maximised = swaps.last_frame_size();
-    EXPECT_GT(maximised.width, 800);
-    EXPECT_GT(maximised.height, 600);
-    ASSERT_TRUE(settled_client_area(maximised.width, maximised.height))
-        << "no " << maximised.width << " by " << maximised.height
-        << " client area (the screen is in " << save_screen() << ")";
+    EXPECT_GT(maximised.width, unmaximised.width);
+    EXPECT_GT(maximised.height, unmaximised.height);
+    const SwapLog::Size area = on_screen(maximised);
+    ASSERT_TRUE(settled_client_area(area.width, area.height))
+        << "no " << area.width << " by " << area.height << " client area (the screen is in "
+        << save_screen() << ")";
     expect_quadrants();
 
     ASSERT_TRUE(session->restore(*clientArea));
     swaps.frames_once_settled();
     const SwapLog::Size restored = swaps.last_frame_size();
-    EXPECT_EQ(restored.width, 800);
-    EXPECT_EQ(restored.height, 600);
-    ASSERT_TRUE(settled_client_area(800, 600)) << "no 800 by 600 client area after restoring";
+    EXPECT_EQ(restored.width, unmaximised.width);
+    EXPECT_EQ(restored.height, unmaximised.height);
+    const SwapLog::Size restoredArea = on_screen(restored);
+    ASSERT_TRUE(settled_client_area(restoredArea.width, restoredArea.height))
+        << "no " << restoredArea.width << " by " << restoredArea.height
+        << " client area after restoring";
     expect_quadrants();
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -16,9 +18,18 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const socketName = "quillmoss";
-// The compositor's output, inside the private X server's 1280 by 1024 screen.
-const int outputWidth = 1200;
-const int outputHeight = 900;
+// The compositor's output in logical pixels; at scale 1 it lies inside a screen of 1280 by 1024,
+// and the screen grows with the scale.
+const int logicalWidth = 1200;
+const int logicalHeight = 900;
+
+int scaled(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
+
+bool whole(double scale) {
+    return scale == std::floor(scale);
+}
 
 // Where the Wayland build of GLFW was unpacked; empty when the installed GLFW has Wayland, and
 // with it libdecor's title bars.
@@ -116,7 +127,7 @@ std::optional<ScreenPoint> find_close_button(const Screenshot& screen, const Cli
 } // namespace
 
 std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
-                                                       ClientPlatform platform) {
+                                                       ClientPlatform platform, double scale) {
     const std::map<Compositor, std::vector<std::string>> commands = {
         {Compositor::Weston, {"weston"}},
         {Compositor::Mutter, {"mutter", "dbus-daemon"}},
@@ -130,6 +141,20 @@ std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
     if (platform == ClientPlatform::XWayland && !installed("Xwayland")) {
         return "Xwayland is not installed";
     }
+    if (!whole(scale)) {
+        if (compositor == Compositor::Weston) {
+            return "weston scales its outputs by whole numbers only";
+        }
+        // mutter's fractional scaling is an experimental feature, named in its settings.
+        std::string description;
+        if (compositor == Compositor::Mutter &&
+            (run_command({"gsettings", "describe", "org.gnome.mutter", "experimental-features"},
+                         &description) != 0 ||
+             description.find("scale-monitor-framebuffer") == std::string::npos)) {
+            return "this mutter has no experimental feature scale-monitor-framebuffer, or "
+                   "gsettings is not installed";
+        }
+    }
     // The backdrop is a Wayland client on every desktop.
     if (!waylandGlfwDir.empty() && !std::filesystem::exists(waylandGlfwDir + "/libglfw.so.3")) {
         return "the Wayland build of GLFW is not unpacked in " + waylandGlfwDir;
@@ -137,10 +162,14 @@ std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
     return std::nullopt;
 }
 
-DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform)
-    : kind(compositor), platform(platform) {
+DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform, double scale)
+    : kind(compositor), platform(platform), scale(scale),
+      xServer(false, {scaled(1280, scale), scaled(1024, scale)}) {
     if (kind == Compositor::Mutter) {
         start_session_bus();
+        if (!whole(scale)) {
+            turn_on_fractional_scaling();
+        }
     }
     start_compositor();
     find_output_window();
@@ -148,9 +177,14 @@ DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform)
 }
 
 void DesktopSession::start_session_bus() {
+    // The services that the bus starts, dconf's among them, keep their settings in the session's
+    // own folders.
+    ChildProcess::Options options;
+    options.setEnv = {"XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                      "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
     sessionBus = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-        ChildProcess::Options{});
+        options);
     sessionBusAddress = watch_for(
         [this] {
             const std::string out = sessionBus->stdout_text();
@@ -162,25 +196,51 @@ void DesktopSession::start_session_bus() {
     }
 }
 
+void DesktopSession::turn_on_fractional_scaling() const {
+    // As GNOME's settings turn it on: through dconf, on the session's bus.
+    const std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress,
+                                          "XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                                          "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
+    std::string features;
+    if (run_command({"gsettings", "set", "org.gnome.mutter", "experimental-features",
+                     "['scale-monitor-framebuffer']"},
+                    nullptr, env) != 0 ||
+        run_command({"gsettings", "get", "org.gnome.mutter", "experimental-features"}, &features,
+                    env) != 0 ||
+        features.find("scale-monitor-framebuffer") == std::string::npos) {
+        throw std::runtime_error("mutter's fractional scaling did not turn on: " + features);
+    }
+}
+
 void DesktopSession::start_compositor() {
     ChildProcess::Options options;
-    options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path()};
+    options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                      "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
     options.unsetEnv = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
-    const std::string width = std::to_string(outputWidth);
-    const std::string height = std::to_string(outputHeight);
+    const std::string width = std::to_string(logicalWidth);
+    const std::string height = std::to_string(logicalHeight);
+    std::ostringstream scaleText;
+    scaleText << scale;
     std::vector<std::string> argv;
     switch (kind) {
     case Compositor::Weston:
-        argv = {"weston",           "--backend=x11-backend.so",
-                "--use-pixman",     std::string("--socket=") + socketName,
-                "--width=" + width, "--height=" + height,
+        argv = {"weston",
+                "--backend=x11-backend.so",
+                "--use-pixman",
+                std::string("--socket=") + socketName,
+                "--width=" + width,
+                "--height=" + height,
+                "--scale=" + scaleText.str(),
                 "--idle-time=0"};
         break;
     case Compositor::Mutter:
         // It stays in the dark without a session bus of its own, and its output is a window of
-        // the size that this mode names.
+        // the size that this mode names, in the output's own pixels.
         options.setEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress);
-        options.setEnv.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + width + "x" + height);
+        options.setEnv.push_back(
+            "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(scaled(logicalWidth, scale)) + "x" +
+            std::to_string(scaled(logicalHeight, scale)));
+        options.setEnv.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + scaleText.str());
         argv = {"mutter", "--nested", "--wayland", std::string("--wayland-display=") + socketName};
         if (platform == ClientPlatform::Wayland) {
             argv.push_back("--no-x11");
@@ -193,8 +253,9 @@ void DesktopSession::start_compositor() {
         run_command({"sh", "-c", "command -v kwin_wayland"}, &installedPath);
         const std::string copy = scratch.path() + "/kwin_wayland";
         std::filesystem::copy_file(installedPath.substr(0, installedPath.find('\n')), copy);
-        argv = {copy,      "--x11-display", xServer.display(), "--socket", socketName,
-                "--width", width,           "--height",        height};
+        argv = {copy,           "--x11-display", xServer.display(), "--socket", socketName,
+                "--width",      width,           "--height",        height,     "--scale",
+                scaleText.str()};
         break;
     }
     }
@@ -220,6 +281,16 @@ void DesktopSession::find_output_window() {
     if (outputWindow.empty()) {
         throw std::runtime_error("the compositor showed no output window: " + log());
     }
+    std::string geometry;
+    xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
+    std::smatch match;
+    static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
+    if (!std::regex_search(geometry, match, size)) {
+        throw std::runtime_error("no size of the output window: " + geometry);
+    }
+    outputWidth = std::stoi(match[1]);
+    outputHeight = std::stoi(match[2]);
+    screenScale = static_cast<double>(outputWidth) / logicalWidth;
     // The X keyboard focus stays on the output window from now on. Were it to leave and come
     // back, weston would hand the keyboard back to the window that had it when it left.
     xServer.run({"xdotool", "windowfocus", "--sync", outputWindow});
@@ -241,12 +312,14 @@ void DesktopSession::find_output_window() {
 void DesktopSession::show_backdrop() {
     ChildProcess::Options options;
     direct_wayland_client(options);
-    // Maximised, it covers the middle and the lower corners.
+    // Maximised, it covers the middle and the lower corners, inside the borders that GLFW 3.3
+    // draws around it.
     const auto covered = [this] {
         const Screenshot screen = screenshot();
+        const int inset = scaled(8, screenScale);
         return backdrop_shows(screen.at(outputWidth / 2, outputHeight / 2)) &&
-               backdrop_shows(screen.at(8, outputHeight - 8)) &&
-               backdrop_shows(screen.at(outputWidth - 8, outputHeight - 8));
+               backdrop_shows(screen.at(inset, outputHeight - inset)) &&
+               backdrop_shows(screen.at(outputWidth - inset, outputHeight - inset));
     };
     // A compositor that is still starting may pass over a new window: a backdrop that has not
     // shown after a while is started again.
@@ -256,7 +329,8 @@ void DesktopSession::show_backdrop() {
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BACKDROP}, options);
         const auto retry = std::min(deadline, std::chrono::steady_clock::now() + 8s);
         while (backdrop->running() && std::chrono::steady_clock::now() < retry) {
-            if (covered()) {
+            if (backdrop->stdout_text().find('\n') != std::string::npos && covered()) {
+                settle_client_scale();
                 park_pointer();
                 return;
             }
@@ -265,6 +339,22 @@ void DesktopSession::show_backdrop() {
     }
     throw std::runtime_error("the backdrop did not show: " + backdrop->stderr_text() +
                              "\ncompositor: " + log());
+}
+
+void DesktopSession::settle_client_scale() {
+    // A compositor may tell a window its scale only after the window has been shown, so the
+    // backdrop's last word counts once it has said nothing new for a while.
+    std::string said = backdrop->stdout_text();
+    auto lastChange = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - lastChange < 700ms) {
+        std::this_thread::sleep_for(50ms);
+        if (const std::string now = backdrop->stdout_text(); now != said) {
+            said = now;
+            lastChange = std::chrono::steady_clock::now();
+        }
+    }
+    const std::size_t lastLine = said.rfind("scale ");
+    std::sscanf(said.c_str() + lastLine, "scale %lf", &clientScale);
 }
 
 void DesktopSession::park_pointer() const {

@@ -27,16 +27,26 @@ enum class CloseControl { CloseKey, CloseButton };
 // with a seat. The compositor's output is a window on that X server, so keys and clicks made
 // there reach the compositor's clients, and a capture of the X server's screen shows what the
 // compositor composited. Behind every window lies a backdrop of one colour, so that a window
-// that lets the desktop through shows it.
+// that lets the desktop through shows it. The compositor's output has a display scale, and is
+// 1200 by 900 in the units that windows are measured in (logical pixels).
 class DesktopSession {
   public:
     // The backdrop's colour; none of the test pictures holds it.
     static constexpr Rgb backdropColour{255, 0, 255};
 
     // Why no such session can be had on this machine, if so.
-    static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform);
+    static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform,
+                                                  double scale);
 
-    DesktopSession(Compositor compositor, ClientPlatform platform);
+    DesktopSession(Compositor compositor, ClientPlatform platform, double scale);
+
+    // Screen pixels a logical pixel takes in the output window: the scale, except where the
+    // compositor draws its nested output in logical pixels (mutter at a fractional scale).
+    double screen_scale() const { return screenScale; }
+    // Framebuffer pixels a logical pixel takes in a Wayland window of GLFW on this desktop, as
+    // the backdrop found: the scale, or the next whole number above it where the compositor
+    // tells its windows only whole scales.
+    double client_scale() const { return clientScale; }
 
     // Points a program at this desktop, on the session's platform, with nothing to fall back on.
     void direct_client(ChildProcess::Options& options) const;
@@ -62,15 +72,18 @@ class DesktopSession {
 
   private:
     void start_session_bus();
+    void turn_on_fractional_scaling() const;
     void start_compositor();
     void find_output_window();
     void show_backdrop();
+    void settle_client_scale();
     void park_pointer() const;
     void direct_wayland_client(ChildProcess::Options& options) const;
     bool double_click_title_bar(const ClientArea& window) const;
 
     Compositor kind;
     ClientPlatform platform;
+    double scale;
     PrivateXServer xServer;
     TempDir runtimeDir; // private to its owner, as Wayland requires
     TempDir scratch;
@@ -79,5 +92,9 @@ class DesktopSession {
     std::unique_ptr<ChildProcess> compositor;
     std::unique_ptr<ChildProcess> backdrop;
     std::string outputWindow;
+    int outputWidth = 0; // the output window's size on the screen
+    int outputHeight = 0;
+    double screenScale = 1;
+    double clientScale = 1;
     std::string xwaylandDisplay;
 };

@@ -2,11 +2,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
+#include <time.h>
+
 std::vector<std::string> SwapLog::env() const {
-    return {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY,
-            "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps"};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY, "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps",
+            "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(ns)};
+}
+
+std::vector<SwapLog::Frame> SwapLog::frames_drawn() const {
+    std::istringstream log(read_whole_file(dir.path() + "/swaps"));
+    std::vector<Frame> frames;
+    std::string line;
+    while (std::getline(log, line)) {
+        Frame frame;
+        long long ns = 0;
+        std::sscanf(line.c_str(), "%lld %dx%d %dx%d", &ns, &frame.framebuffer.width,
+                    &frame.framebuffer.height, &frame.viewport.width, &frame.viewport.height);
+        frame.msSinceStart = static_cast<double>(ns) / 1e6;
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 int SwapLog::frames() const {
@@ -15,14 +36,8 @@ int SwapLog::frames() const {
 }
 
 SwapLog::Size SwapLog::last_frame_size() const {
-    const std::string log = read_whole_file(dir.path() + "/swaps");
-    const std::size_t end = log.rfind('\n');
-    Size size;
-    if (end != std::string::npos) {
-        const std::size_t start = log.rfind('\n', end - 1) + 1; // npos + 1 is 0
-        std::sscanf(log.c_str() + log.find(' ', start), " %dx%d", &size.width, &size.height);
-    }
-    return size;
+    const std::vector<Frame> frames = frames_drawn();
+    return frames.empty() ? Size{} : frames.back().framebuffer;
 }
 
 int SwapLog::frames_once_settled(std::chrono::milliseconds quiet,

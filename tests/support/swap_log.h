@@ -10,7 +10,8 @@
 // writes a line at every buffer swap.
 class SwapLog {
   public:
-    // The environment entries that make a program write to this log.
+    // The environment entries that make a program write to this log, with its frames' times
+    // counted from the moment of this call.
     std::vector<std::string> env() const;
     int frames() const;
     // The framebuffer size of the last frame drawn; 0 by 0 before the first.
@@ -19,6 +20,13 @@ class SwapLog {
         int height = 0;
     };
     Size last_frame_size() const;
+    // Every frame drawn so far, in order.
+    struct Frame {
+        double msSinceStart = 0; // since the start time given to env()
+        Size framebuffer;
+        Size viewport;
+    };
+    std::vector<Frame> frames_drawn() const;
     // Waits until no frame has come for the quiet time, and returns the count then; gives up
     // and returns the count at the timeout.
     int frames_once_settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(700),

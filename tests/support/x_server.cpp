@@ -8,16 +8,17 @@
 #include <stdexcept>
 #include <thread>
 
-PrivateXServer::PrivateXServer(bool withWindowManager) {
+PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
     }
     // The write end is inherited as descriptor 3 through the shell's redirection.
     server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"sh", "-c",
-                                 std::string("exec ") + QUILLMOSS_PRIVATE_XVFB + " 3>&" +
-                                     std::to_string(fds[1])},
+        std::vector<std::string>{
+            "sh", "-c",
+            std::string("exec ") + QUILLMOSS_PRIVATE_XVFB + " " + std::to_string(screen.width) +
+                "x" + std::to_string(screen.height) + " 3>&" + std::to_string(fds[1])},
         ChildProcess::Options{});
     close(fds[1]);
     std::string number;

@@ -9,10 +9,14 @@
 
 // A private Xvfb on a display number of its own (scripts/lib/private-xvfb), so that tests
 // running side by side never share keyboard focus or windows. Optionally runs a window manager
-// on it.
+// on it. Its screen is 1280 by 1024 pixels unless given another size.
 class PrivateXServer {
   public:
-    explicit PrivateXServer(bool withWindowManager = false);
+    struct ScreenSize {
+        int width;
+        int height;
+    };
+    explicit PrivateXServer(bool withWindowManager = false, ScreenSize screen = {1280, 1024});
 
     const std::string& display() const { return displayName; }
     std::string display_env() const { return "DISPLAY=" + displayName; }
