@@ -90,10 +90,14 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     // window's logical size in the screen's pixels; an X11 window's pixels one for one, since
     // mutter leaves the windows of its XWayland unscaled at a whole scale.
     SwapLog::Size on_screen(SwapLog::Size framebuffer) const {
-        const double ratio = GetParam().platform == ClientPlatform::Wayland
-                                 ? session->screen_scale() / session->client_scale()
-                                 : session->screen_scale() / GetParam().scale;
+        const double ratio = screen_pixels_per_framebuffer_pixel();
         return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
+    }
+
+    double screen_pixels_per_framebuffer_pixel() const {
+        return GetParam().platform == ClientPlatform::Wayland
+                   ? session->screen_scale() / session->client_scale()
+                   : session->screen_scale() / GetParam().scale;
     }
 
     // Starts the program in the directory and waits for its first frame on the screen.
@@ -259,6 +263,12 @@ TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
 TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
+    }
+    if (screen_pixels_per_framebuffer_pixel() != 1) {
+        GTEST_SKIP() << "the desktop resamples the framebuffer to the screen by "
+                     << screen_pixels_per_framebuffer_pixel()
+                     << ", so that a maximised window's size in screen pixels is no whole number "
+                        "and its square's edges cannot be probed to the pixel";
     }
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();

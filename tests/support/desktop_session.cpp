@@ -281,15 +281,31 @@ void DesktopSession::find_output_window() {
     if (outputWindow.empty()) {
         throw std::runtime_error("the compositor showed no output window: " + log());
     }
-    std::string geometry;
-    xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
-    std::smatch match;
+    // The window may open small and take the output's size a moment later: its size counts
+    // once it holds at least the logical output, and has held for a while.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto lastChange = std::chrono::steady_clock::now();
     static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
-    if (!std::regex_search(geometry, match, size)) {
-        throw std::runtime_error("no size of the output window: " + geometry);
+    for (;;) {
+        std::string geometry;
+        xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
+        std::smatch match;
+        if (std::regex_search(geometry, match, size) &&
+            (std::stoi(match[1]) != outputWidth || std::stoi(match[2]) != outputHeight)) {
+            outputWidth = std::stoi(match[1]);
+            outputHeight = std::stoi(match[2]);
+            lastChange = std::chrono::steady_clock::now();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (outputWidth >= logicalWidth && outputHeight >= logicalHeight &&
+            now - lastChange > 300ms) {
+            break;
+        }
+        if (now > deadline) {
+            throw std::runtime_error("the output window did not settle at a size: " + geometry);
+        }
+        std::this_thread::sleep_for(50ms);
     }
-    outputWidth = std::stoi(match[1]);
-    outputHeight = std::stoi(match[2]);
     screenScale = static_cast<double>(outputWidth) / logicalWidth;
     // The X keyboard focus stays on the output window from now on. Were it to leave and come
     // back, weston would hand the keyboard back to the window that had it when it left.
