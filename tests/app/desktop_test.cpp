@@ -76,6 +76,16 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
             GTEST_SKIP() << "the compositor draws its output at scale " << desktop.scale
                          << " but gives its windows scale 1";
         }
+        // A desktop that tells its windows whole scales only shrinks their pictures to the
+        // display scale itself; shrunk by more than 1.5, the square's edges blur on the screen.
+        const double shrink = session->client_scale() / desktop.scale;
+        if (desktop.platform == ClientPlatform::Wayland &&
+            session->client_scale() == std::floor(session->client_scale()) && shrink > 1.5) {
+            GTEST_SKIP() << "the compositor gives its windows the whole scale "
+                         << session->client_scale() << " at display scale " << desktop.scale
+                         << " and shrinks their pictures by " << shrink
+                         << ", which blurs them on the screen";
+        }
     }
 
     // The framebuffer of a window of the given size in logical pixels: a Wayland window takes
