@@ -16,10 +16,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,7 @@ struct Desktop {
     ClientPlatform platform;
     double scale;
     const char* driver = "Llvmpipe"; // the program's, from the table of drivers
+    double secondOutput = 0;         // the scale of a second output to the right, if any
 };
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
@@ -51,6 +54,8 @@ const Desktop desktops[] = {
     {"GnomeXWaylandAt2", Compositor::Mutter, ClientPlatform::XWayland, 2},
     // OpenGL over Vulkan presents through Vulkan's own Wayland surface.
     {"WestonZink", Compositor::Weston, ClientPlatform::Wayland, 1, "Zink"},
+    // A window moved to an output of another scale takes that output's scale.
+    {"GnomeTwoOutputs", Compositor::Mutter, ClientPlatform::Wayland, 1, "Llvmpipe", 2},
 };
 
 int scaled(int size, double scale) {
@@ -65,12 +70,12 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override {
         const Desktop& desktop = GetParam();
-        if (const auto reason =
-                DesktopSession::unavailable(desktop.compositor, desktop.platform, desktop.scale)) {
+        if (const auto reason = DesktopSession::unavailable(desktop.compositor, desktop.platform,
+                                                            desktop.scale, desktop.secondOutput)) {
             GTEST_SKIP() << *reason;
         }
-        session =
-            std::make_unique<DesktopSession>(desktop.compositor, desktop.platform, desktop.scale);
+        session = std::make_unique<DesktopSession>(desktop.compositor, desktop.platform,
+                                                   desktop.scale, desktop.secondOutput);
         if (desktop.scale != 1 && session->client_scale() == 1 &&
             session->screen_scale() == desktop.scale) {
             GTEST_SKIP() << "the compositor draws its output at scale " << desktop.scale
@@ -158,7 +163,10 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     }
 
     void expect_quadrants() {
-        if (auto mismatch = probe_quadrants(clientArea->pixels)) {
+        // Where the desktop resamples the framebuffer to the screen, a pixel of the capture
+        // blends its neighbours, so the square's edges blend with the margin by a pixel.
+        const int blend = screen_pixels_per_framebuffer_pixel() == 1 ? 0 : 1;
+        if (auto mismatch = probe_quadrants(clientArea->pixels, blend)) {
             ADD_FAILURE() << *mismatch << " in the client area at (" << clientArea->x << ", "
                           << clientArea->y << ") of the screen in " << save_screen();
         }
@@ -232,6 +240,36 @@ TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
     expect_clean_exit();
 }
 
+// The rows of the table with a second output.
+class TwoOutputsTest : public DesktopTest {};
+
+TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
+    const double scale = GetParam().secondOutput;
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const int frames = swaps.frames_once_settled();
+    ASSERT_TRUE(session->move_to_next_output());
+    const int moved = swaps.frames_once_settled();
+    const SwapLog::Frame last = swaps.frames_drawn().back();
+    const SwapLog::Size expected{scaled(800, scale), scaled(600, scale)};
+    EXPECT_EQ(last.framebuffer.width, expected.width) << "not drawn at the new output's scale";
+    EXPECT_EQ(last.framebuffer.height, expected.height) << "not drawn at the new output's scale";
+    EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
+    EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
+    // The nested output shows the second output's pixels one for one.
+    ASSERT_TRUE(settled_client_area(expected.width, expected.height))
+        << "no sharp " << expected.width << " by " << expected.height
+        << " client area on the second output (the screen is in " << save_screen() << ")";
+    expect_quadrants();
+    std::printf("figures on %s: %d frames drawn at start, %d more once moved to the output at "
+                "scale %g\n",
+                GetParam().name, frames, moved - frames, scale);
+    const long long ticks =
+        cpu_ticks_over(program->pid(), 3s, std::string("idle once moved on ") + GetParam().name);
+    EXPECT_LE(ticks, 2) << "the window keeps drawing while idle";
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+}
+
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
@@ -273,6 +311,11 @@ TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
 TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
+    }
+    if (GetParam().platform == ClientPlatform::XWayland && GetParam().scale != 1) {
+        GTEST_SKIP() << "mutter draws its pointer at the display's scale, taller than the title "
+                        "bar that it draws at scale 1 for an X11 window, so over a maximised "
+                        "window the pointer covers the client area's top rows";
     }
     if (screen_pixels_per_framebuffer_pixel() != 1) {
         GTEST_SKIP() << "the desktop resamples the framebuffer to the screen by "
@@ -320,7 +363,19 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
     EXPECT_EQ(program->exit_status(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<Desktop> desktops_with_two_outputs() {
+    std::vector<Desktop> rows;
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
+                 [](const Desktop& desktop) { return desktop.secondOutput != 0; });
+    return rows;
+}
+
+std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
+                         row_name);
 
 } // namespace

@@ -127,7 +127,8 @@ std::optional<ScreenPoint> find_close_button(const Screenshot& screen, const Cli
 } // namespace
 
 std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
-                                                       ClientPlatform platform, double scale) {
+                                                       ClientPlatform platform, double scale,
+                                                       double secondScale) {
     const std::map<Compositor, std::vector<std::string>> commands = {
         {Compositor::Weston, {"weston"}},
         {Compositor::Mutter, {"mutter", "dbus-daemon"}},
@@ -140,6 +141,9 @@ std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
     }
     if (platform == ClientPlatform::XWayland && !installed("Xwayland")) {
         return "Xwayland is not installed";
+    }
+    if (secondScale != 0 && (compositor != Compositor::Mutter || !whole(scale * secondScale))) {
+        return "only mutter's nested outputs come in twos here, at whole scales";
     }
     if (!whole(scale)) {
         if (compositor == Compositor::Weston) {
@@ -162,9 +166,11 @@ std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
     return std::nullopt;
 }
 
-DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform, double scale)
-    : kind(compositor), platform(platform), scale(scale),
-      xServer(false, {scaled(1280, scale), scaled(1024, scale)}) {
+DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform, double scale,
+                               double secondScale)
+    : kind(compositor), platform(platform), scale(scale), secondScale(secondScale),
+      outputs(secondScale != 0 ? 2 : 1), modeScale(std::max(scale, secondScale)),
+      xServer(false, {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
     if (kind == Compositor::Mutter) {
         start_session_bus();
         if (!whole(scale)) {
@@ -238,8 +244,13 @@ void DesktopSession::start_compositor() {
         // the size that this mode names, in the output's own pixels.
         options.setEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress);
         options.setEnv.push_back(
-            "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(scaled(logicalWidth, scale)) + "x" +
-            std::to_string(scaled(logicalHeight, scale)));
+            "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(scaled(logicalWidth, modeScale)) +
+            "x" + std::to_string(scaled(logicalHeight, modeScale)));
+        // A second output lies to the right of the first, with a mode of the same size.
+        if (outputs == 2) {
+            scaleText << "," << secondScale;
+            options.setEnv.push_back("MUTTER_DEBUG_NUM_DUMMY_MONITORS=2");
+        }
         options.setEnv.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + scaleText.str());
         argv = {"mutter", "--nested", "--wayland", std::string("--wayland-display=") + socketName};
         if (platform == ClientPlatform::Wayland) {
@@ -306,7 +317,10 @@ void DesktopSession::find_output_window() {
         }
         std::this_thread::sleep_for(50ms);
     }
-    screenScale = static_cast<double>(outputWidth) / logicalWidth;
+    // The first output's part of the window, over its size in logical pixels: its mode's pixels
+    // over its scale.
+    primaryWidth = outputWidth / outputs;
+    screenScale = primaryWidth / (scaled(logicalWidth, modeScale) / scale);
     // The X keyboard focus stays on the output window from now on. Were it to leave and come
     // back, weston would hand the keyboard back to the window that had it when it left.
     xServer.run({"xdotool", "windowfocus", "--sync", outputWindow});
@@ -333,9 +347,9 @@ void DesktopSession::show_backdrop() {
     const auto covered = [this] {
         const Screenshot screen = screenshot();
         const int inset = scaled(8, screenScale);
-        return backdrop_shows(screen.at(outputWidth / 2, outputHeight / 2)) &&
+        return backdrop_shows(screen.at(primaryWidth / 2, outputHeight / 2)) &&
                backdrop_shows(screen.at(inset, outputHeight - inset)) &&
-               backdrop_shows(screen.at(outputWidth - inset, outputHeight - inset));
+               backdrop_shows(screen.at(primaryWidth - inset, outputHeight - inset));
     };
     // A compositor that is still starting may pass over a new window: a backdrop that has not
     // shown after a while is started again.
@@ -379,7 +393,7 @@ void DesktopSession::park_pointer() const {
     // came in). So it rests on the top row, where its image lies on weston's panel or on a
     // title bar, clear of every client area, and then leaves the output where it can.
     xServer.run({"xdotool", "mousemove", "--window", outputWindow,
-                 std::to_string(outputWidth * 3 / 4), "0"});
+                 std::to_string(primaryWidth * 3 / 4), "0"});
     if (kind != Compositor::Weston) {
         xServer.run({"xdotool", "mousemove", std::to_string(outputWidth + 40), "0"});
     }
@@ -462,6 +476,10 @@ std::optional<std::string> DesktopSession::cannot_maximise() const {
                "size to the client and GLFW 3.4 does not remember the old one";
     }
     return std::nullopt;
+}
+
+bool DesktopSession::move_to_next_output() const {
+    return press_key("super+shift+Right");
 }
 
 bool DesktopSession::maximise(const ClientArea& window) const {

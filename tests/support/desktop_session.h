@@ -35,10 +35,13 @@ class DesktopSession {
     static constexpr Rgb backdropColour{255, 0, 255};
 
     // Why no such session can be had on this machine, if so.
+    // A second output, where `secondScale` is not 0, lies to the right of the first at that
+    // scale; new windows open on the first.
     static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform,
-                                                  double scale);
+                                                  double scale, double secondScale = 0);
 
-    DesktopSession(Compositor compositor, ClientPlatform platform, double scale);
+    DesktopSession(Compositor compositor, ClientPlatform platform, double scale,
+                   double secondScale = 0);
 
     // Screen pixels a logical pixel takes in the output window: the scale, except where the
     // compositor draws its nested output in logical pixels (mutter at a fractional scale).
@@ -59,6 +62,8 @@ class DesktopSession {
     bool close_window(CloseControl control, const ClientArea& window) const;
     // Whether this desktop lets its user maximise the program's window, and why not.
     std::optional<std::string> cannot_maximise() const;
+    // Moves the focused window to the next output, as the desktop's user does with a key.
+    bool move_to_next_output() const;
     // Maximises the window, or restores it, as the desktop's user does.
     bool maximise(const ClientArea& window) const;
     bool restore(const ClientArea& window) const;
@@ -84,6 +89,9 @@ class DesktopSession {
     Compositor kind;
     ClientPlatform platform;
     double scale;
+    double secondScale;
+    int outputs;
+    double modeScale; // the scale that each output's mode is made for
     PrivateXServer xServer;
     TempDir runtimeDir; // private to its owner, as Wayland requires
     TempDir scratch;
@@ -94,6 +102,7 @@ class DesktopSession {
     std::string outputWindow;
     int outputWidth = 0; // the output window's size on the screen
     int outputHeight = 0;
+    int primaryWidth = 0; // the first output's part of the output window
     double screenScale = 1;
     double clientScale = 1;
     std::string xwaylandDisplay;

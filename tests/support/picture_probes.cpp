@@ -117,12 +117,15 @@ std::string quadrant_bmp_file() {
     return bmp_writer::file(size, size, rgb);
 }
 
-std::optional<std::string> probe_square_extent(const Screenshot& clientArea) {
+std::optional<std::string> probe_square_extent(const Screenshot& clientArea, int blend) {
     const SquareRect square = square_in(clientArea.width, clientArea.height);
-    const SquareRect outside[] = {{0, 0, clientArea.width, square.top},
-                                  {0, square.bottom, clientArea.width, clientArea.height},
-                                  {0, square.top, square.left, square.bottom},
-                                  {square.right, square.top, clientArea.width, square.bottom}};
+    // A ring of `blend` pixels along the square and along the client area's border is left out.
+    const int w = clientArea.width - blend;
+    const int h = clientArea.height - blend;
+    const SquareRect outside[] = {{blend, blend, w, square.top - blend},
+                                  {blend, square.bottom + blend, w, h},
+                                  {blend, blend, square.left - blend, h},
+                                  {square.right + blend, blend, w, h}};
     for (const SquareRect& band : outside) {
         if (auto mismatch =
                 probe_rect(clientArea, band.left, band.top, band.right, band.bottom, black, 0)) {
@@ -202,8 +205,8 @@ std::optional<std::string> probe_uniform_square(const Screenshot& clientArea, Rg
     return std::nullopt;
 }
 
-std::optional<std::string> probe_quadrants(const Screenshot& clientArea) {
-    if (auto mismatch = probe_square_extent(clientArea)) {
+std::optional<std::string> probe_quadrants(const Screenshot& clientArea, int blend) {
+    if (auto mismatch = probe_square_extent(clientArea, blend)) {
         return mismatch;
     }
     const SquareRect square = square_in(clientArea.width, clientArea.height);

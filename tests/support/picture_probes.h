@@ -35,8 +35,11 @@ Picture load_picture(const std::string& path);
 std::string quadrant_bmp_file();
 
 // Black everywhere outside the square, and no black pixel along its four edges, so that its
-// extent is right to the pixel (the pictures used here have no black in them).
-std::optional<std::string> probe_square_extent(const Screenshot& clientArea);
+// extent is right to the pixel (the pictures used here have no black in them). A capture that a
+// compositor resampled to a size of its own blends each pixel with its neighbours: `blend` is
+// the width of the ring along the square and along the client area's border where the margin
+// may take on colours from the other side.
+std::optional<std::string> probe_square_extent(const Screenshot& clientArea, int blend = 0);
 
 // The square's extent, then a grid of samples across it against the picture. Filtering blends
 // neighbouring texels, so each sample must lie within the channel range of the texels around
@@ -49,7 +52,7 @@ std::optional<std::string> probe_uniform_square(const Screenshot& clientArea, Rg
                                                 int tolerance);
 
 // The interiors of the four quadrants of the quadrant picture in the client area.
-std::optional<std::string> probe_quadrants(const Screenshot& clientArea);
+std::optional<std::string> probe_quadrants(const Screenshot& clientArea, int blend = 0);
 
 // Whether the client area shows a square of the right extent yet.
 bool square_drawn(const Screenshot& clientArea);
