@@ -17,30 +17,41 @@ int main() {
     }
     glfwMakeContextCurrent(window);
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    // It draws only when its framebuffer changes size or the compositor asks: a desktop
+    // session's backdrop that drew all the time would take the processor from the tests.
+    static bool refreshRequested = true;
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow*) { refreshRequested = true; });
+    int drawnWidth = 0;
+    int drawnHeight = 0;
     bool maximised = false;
     double scale = 0;
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {
+        int width = 0;
+        int height = 0;
+        int framebufferWidth = 0;
+        int framebufferHeight = 0;
+        glfwGetWindowSize(window, &width, &height);
+        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
         // Some compositors pass over the request while the window is new, so it is repeated
         // until the window has grown; never after that, since a compositor may raise a window
         // that asks.
-        int width = 0;
-        int height = 0;
-        glfwGetWindowSize(window, &width, &height);
         maximised = maximised || width > 640;
         if (!maximised) {
             glfwMaximizeWindow(window);
-        } else {
-            int framebufferWidth = 0;
-            glfwGetFramebufferSize(window, &framebufferWidth, &height);
-            const double now = static_cast<double>(framebufferWidth) / width;
-            if (now != scale) {
-                scale = now;
-                std::printf("scale %g\n", scale);
-                std::fflush(stdout);
-            }
+        } else if (const double now = static_cast<double>(framebufferWidth) / width; now != scale) {
+            scale = now;
+            std::printf("scale %g\n", scale);
+            std::fflush(stdout);
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glfwSwapBuffers(window);
+        if (refreshRequested || framebufferWidth != drawnWidth ||
+            framebufferHeight != drawnHeight) {
+            refreshRequested = false;
+            drawnWidth = framebufferWidth;
+            drawnHeight = framebufferHeight;
+            glViewport(0, 0, framebufferWidth, framebufferHeight);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glfwSwapBuffers(window);
+        }
         glfwWaitEventsTimeout(0.1);
     }
     glfwTerminate();
