@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,10 @@ struct RewriteCase {
     const char* block;
     const char* expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const RewriteCase& c) {
+    return out << c.what;
+}
 
 const RewriteCase rewriteCases[] = {
     {"a vertex block of the default file: version, extension dropped, numbering kept",
@@ -58,6 +63,8 @@ TEST_P(GlslEsRewrite, RewritesTheBlock) {
     EXPECT_EQ(glsl_es_source(GetParam().block), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, GlslEsRewrite, testing::ValuesIn(rewriteCases));
+// Named by their place in the table, so that CTest's names stay the same from run to run.
+INSTANTIATE_TEST_SUITE_P(Blocks, GlslEsRewrite, testing::ValuesIn(rewriteCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
