@@ -15,7 +15,13 @@ const types = {
 export function serveFolder(folder) {
     const root = normalize(folder + sep);
     return createServer(async (request, response) => {
-        const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+        let path;
+        try {
+            path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+        } catch {
+            response.writeHead(400).end(); // a malformed escape, which must not end the server
+            return;
+        }
         const file = normalize(join(root, path === "/" ? "quillmoss.html" : path));
         if (!file.startsWith(root) || request.method !== "GET") {
             response.writeHead(404).end();

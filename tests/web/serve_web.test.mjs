@@ -1,0 +1,38 @@
+// The page's own server: the folder's files and nothing else, and it goes on serving whatever a
+// request holds.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
+
+let folder;
+let server;
+let origin;
+before(async () => {
+    folder = mkdtempSync(join(tmpdir(), "quillmoss-serve-"));
+    writeFileSync(join(folder, "quillmoss.html"), "the page");
+    server = serveFolder(folder);
+    origin = new URL(await listen(server)).origin;
+});
+after(() => {
+    server.close();
+    rmSync(folder, { recursive: true, force: true });
+});
+
+test("answers each request by what it asks for, and keeps serving", async () => {
+    const cases = [
+        ["/", 200, "the page"],
+        ["/quillmoss.html", 200, "the page"],
+        ["/missing.js", 404, ""],
+        ["/..%2f..%2f..%2fetc%2fpasswd", 404, ""],
+        ["/%E0%A4%A", 400, ""],
+        ["/quillmoss.html", 200, "the page"],
+    ];
+    for (const [path, status, body] of cases) {
+        const response = await fetch(origin + path);
+        assert.equal(response.status, status, path);
+        assert.equal(await response.text(), body, path);
+    }
+});
