@@ -109,6 +109,24 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
     }
 
+    // Whether a frame was drawn into a framebuffer of the given size with a viewport that covers
+    // all of it.
+    static bool drawn_at(const SwapLog::Frame& frame, SwapLog::Size size) {
+        return frame.framebuffer.width == size.width && frame.framebuffer.height == size.height &&
+               frame.viewport.width == size.width && frame.viewport.height == size.height;
+    }
+
+    // The last frame drawn so far: its framebuffer of the given size, the viewport all of it.
+    void expect_last_frame_at(SwapLog::Size size, const char* otherwise) const {
+        const std::vector<SwapLog::Frame> drawn = swaps.frames_drawn();
+        ASSERT_FALSE(drawn.empty());
+        const SwapLog::Frame& last = drawn.back();
+        EXPECT_EQ(last.framebuffer.width, size.width) << otherwise;
+        EXPECT_EQ(last.framebuffer.height, size.height) << otherwise;
+        EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
+        EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
+    }
+
     double screen_pixels_per_framebuffer_pixel() const {
         return GetParam().platform == ClientPlatform::Wayland
                    ? session->screen_scale() / session->client_scale()
@@ -216,21 +234,14 @@ TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
 TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     const int frames = swaps.frames_once_settled();
-    const std::vector<SwapLog::Frame> drawn = swaps.frames_drawn();
-    ASSERT_FALSE(drawn.empty());
     const SwapLog::Size expected = framebuffer_of(800, 600);
-    const SwapLog::Frame& last = drawn.back();
-    EXPECT_EQ(last.framebuffer.width, expected.width) << "the framebuffer is not at the scale";
-    EXPECT_EQ(last.framebuffer.height, expected.height) << "the framebuffer is not at the scale";
-    EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
-    EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
+    ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "the framebuffer is not at the scale"));
     // The client area already showed the square to the pixel at its size on the screen: black
     // right up to the square's edges and no black along them, where an enlarged picture blurs
     // its edges into the margin and a cropped one lies out of place.
+    const std::vector<SwapLog::Frame> drawn = swaps.frames_drawn();
     const auto full = std::find_if(drawn.begin(), drawn.end(), [&](const SwapLog::Frame& frame) {
-        return frame.framebuffer.width == expected.width &&
-               frame.framebuffer.height == expected.height &&
-               frame.viewport.width == expected.width && frame.viewport.height == expected.height;
+        return drawn_at(frame, expected);
     });
     std::printf("figures on %s: %d frames drawn at start; the first at full resolution, %dx%d, "
                 "%.0f ms after start\n",
@@ -249,12 +260,8 @@ TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
     const int frames = swaps.frames_once_settled();
     ASSERT_TRUE(session->move_to_next_output());
     const int moved = swaps.frames_once_settled();
-    const SwapLog::Frame last = swaps.frames_drawn().back();
     const SwapLog::Size expected{scaled(800, scale), scaled(600, scale)};
-    EXPECT_EQ(last.framebuffer.width, expected.width) << "not drawn at the new output's scale";
-    EXPECT_EQ(last.framebuffer.height, expected.height) << "not drawn at the new output's scale";
-    EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
-    EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
+    ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "not drawn at the new output's scale"));
     // The nested output shows the second output's pixels one for one.
     ASSERT_TRUE(settled_client_area(expected.width, expected.height))
         << "no sharp " << expected.width << " by " << expected.height

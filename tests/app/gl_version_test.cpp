@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest,
 struct HiddenFunctionCase {
     const char* function;
     std::vector<std::string> overrides;
-    const char* offers; // what the refusal says the driver offers, "%v" for its version
+    const char* offers; // what the refusal says the driver offers; null for its version
 };
 
 std::ostream& operator<<(std::ostream& out, const HiddenFunctionCase& c) {
@@ -139,7 +139,9 @@ const HiddenFunctionCase hiddenFunctionCases[] = {
     {"glGenerateMipmap", {}, "no glGenerateMipmap"},
     {"glGetProgramInfoLog", {}, "no glGetProgramInfoLog"},
     {"glGenBuffers", {}, "no glGenBuffers"},
-    {"glGenVertexArrays", {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"}, "%v"},
+    {"glGenVertexArrays",
+     {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
+     nullptr},
 };
 
 class HiddenFunctionTest : public ::testing::TestWithParam<HiddenFunctionCase> {};
@@ -150,11 +152,8 @@ TEST_P(HiddenFunctionTest, RefusesTheContextByWhatItLacks) {
     setEnv.push_back("LD_PRELOAD=" QUILLMOSS_HIDE_GL_FUNCTION_LIBRARY);
     setEnv.push_back(std::string("QUILLMOSS_HIDE_GL_FUNCTION=") + c.function);
     expect_refusal(setEnv, [&c](const std::string& version) {
-        std::string offers = c.offers;
-        if (offers == "%v") {
-            offers = version;
-        }
-        return "OpenGL 3.0 or later is required, but the driver offers " + offers + ".\n";
+        return "OpenGL 3.0 or later is required, but the driver offers " +
+               (c.offers != nullptr ? std::string(c.offers) : version) + ".\n";
     });
 }
 
