@@ -8,6 +8,7 @@
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <memory>
 #include <ostream>
 #include <regex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -156,19 +156,19 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     // Waits until a client area of the given size shows the square, the same in two captures
     // in a row (a desktop may animate a window into place), and keeps it.
     bool settled_client_area(int width, int height) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
         std::optional<ClientArea> previous;
-        while (program->running() && std::chrono::steady_clock::now() < deadline) {
-            clientArea = locate_client_area(session->screenshot(), width, height);
-            if (clientArea && previous && clientArea->x == previous->x &&
-                clientArea->y == previous->y &&
-                clientArea->pixels.pixels == previous->pixels.pixels) {
-                return true;
-            }
-            previous = clientArea;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        clientArea.reset();
+        const bool settled = wait_until(
+            [&] {
+                previous = clientArea;
+                clientArea = locate_client_area(session->screenshot(), width, height);
+                return !program->running() ||
+                       (clientArea && previous && clientArea->x == previous->x &&
+                        clientArea->y == previous->y &&
+                        clientArea->pixels.pixels == previous->pixels.pixels);
+            },
+            20s, 50ms);
+        return settled && program->running();
     }
 
     // Saves the screen beside the test's output, for a failure message.

@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "tests/support/wait.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,14 +70,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::wait_for_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (running()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return wait_until([this] { return !running(); }, timeout, std::chrono::milliseconds(10));
 }
 
 bool ChildProcess::running() {

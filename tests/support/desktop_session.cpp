@@ -1,5 +1,7 @@
 #include "tests/support/desktop_session.h"
 
+#include "tests/support/wait.h"
+
 #include <signal.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -47,16 +48,14 @@ bool backdrop_shows(Rgb c) {
 // Asks until the answer is not empty, the process has ended or the time is up; the last answer.
 std::string watch_for(const std::function<std::string()>& find, std::chrono::milliseconds timeout,
                       ChildProcess& process) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (std::string found = find(); !found.empty()) {
-            return found;
-        }
-        if (!process.running() || std::chrono::steady_clock::now() > deadline) {
-            return "";
-        }
-        std::this_thread::sleep_for(25ms);
-    }
+    std::string found;
+    wait_until(
+        [&] {
+            found = find();
+            return !found.empty() || !process.running();
+        },
+        timeout, 25ms);
+    return found;
 }
 
 // Where the close button of the title bar above a client area is, on the screen: the middle of
@@ -294,28 +293,24 @@ void DesktopSession::find_output_window() {
     }
     // The window may open small and take the output's size a moment later: its size counts
     // once it holds at least the logical output, and has held for a while.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    auto lastChange = std::chrono::steady_clock::now();
     static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
-    for (;;) {
-        std::string geometry;
-        xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
-        std::smatch match;
-        if (std::regex_search(geometry, match, size) &&
-            (std::stoi(match[1]) != outputWidth || std::stoi(match[2]) != outputHeight)) {
+    Settling<std::pair<int, int>> outputSize(300ms);
+    std::string geometry;
+    const bool settled = wait_until(
+        [&] {
+            xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
+            std::smatch match;
+            if (!std::regex_search(geometry, match, size)) {
+                return false;
+            }
             outputWidth = std::stoi(match[1]);
             outputHeight = std::stoi(match[2]);
-            lastChange = std::chrono::steady_clock::now();
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (outputWidth >= logicalWidth && outputHeight >= logicalHeight &&
-            now - lastChange > 300ms) {
-            break;
-        }
-        if (now > deadline) {
-            throw std::runtime_error("the output window did not settle at a size: " + geometry);
-        }
-        std::this_thread::sleep_for(50ms);
+            return outputSize.settled({outputWidth, outputHeight}) && outputWidth >= logicalWidth &&
+                   outputHeight >= logicalHeight;
+        },
+        20s, 50ms);
+    if (!settled) {
+        throw std::runtime_error("the output window did not settle at a size: " + geometry);
     }
     // The first output's part of the window, over its size in logical pixels: its mode's pixels
     // over its scale.
@@ -353,18 +348,19 @@ void DesktopSession::show_backdrop() {
     };
     // A compositor that is still starting may pass over a new window: a backdrop that has not
     // shown after a while is started again.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
         backdrop =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BACKDROP}, options);
-        const auto retry = std::min(deadline, std::chrono::steady_clock::now() + 8s);
-        while (backdrop->running() && std::chrono::steady_clock::now() < retry) {
-            if (backdrop->stdout_text().find('\n') != std::string::npos && covered()) {
-                settle_client_scale();
-                park_pointer();
-                return;
-            }
-            std::this_thread::sleep_for(50ms);
+        const bool shown = wait_until(
+            [&] {
+                return !backdrop->running() ||
+                       (backdrop->stdout_text().find('\n') != std::string::npos && covered());
+            },
+            8s, 50ms);
+        if (shown && backdrop->running()) {
+            settle_client_scale();
+            park_pointer();
+            return;
         }
     }
     throw std::runtime_error("the backdrop did not show: " + backdrop->stderr_text() +
@@ -374,15 +370,9 @@ void DesktopSession::show_backdrop() {
 void DesktopSession::settle_client_scale() {
     // A compositor may tell a window its scale only after the window has been shown, so the
     // backdrop's last word counts once it has said nothing new for a while.
-    std::string said = backdrop->stdout_text();
-    auto lastChange = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - lastChange < 700ms) {
-        std::this_thread::sleep_for(50ms);
-        if (const std::string now = backdrop->stdout_text(); now != said) {
-            said = now;
-            lastChange = std::chrono::steady_clock::now();
-        }
-    }
+    Settling<std::string> words(700ms);
+    wait_until([&] { return words.settled(backdrop->stdout_text()); }, 20s, 50ms);
+    const std::string& said = words.value();
     const std::size_t lastLine = said.rfind("scale ");
     std::sscanf(said.c_str() + lastLine, "scale %lf", &clientScale);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/swap_log.h"
+#include "tests/support/wait.h"
 #include "tests/support/x_server.h"
 
 #include <chrono>
@@ -49,11 +50,13 @@ class ProgramRun {
     // Takes screenshots until one satisfies the predicate or the time is up; returns the last.
     template <typename Predicate>
     Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        Screenshot shot = xServer->screenshot(windowId);
-        while (!ready(shot) && std::chrono::steady_clock::now() < deadline) {
-            shot = xServer->screenshot(windowId);
-        }
+        Screenshot shot;
+        wait_until(
+            [&] {
+                shot = xServer->screenshot(windowId);
+                return ready(shot);
+            },
+            timeout, std::chrono::milliseconds(0));
         return shot;
     }
 

@@ -1,9 +1,10 @@
 #include "tests/support/swap_log.h"
 
+#include "tests/support/wait.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
-#include <thread>
 
 #include <time.h>
 
@@ -42,18 +43,7 @@ SwapLog::Size SwapLog::last_frame_size() const {
 
 int SwapLog::frames_once_settled(std::chrono::milliseconds quiet,
                                  std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int count = frames();
-    auto lastChange = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int now = frames();
-        if (now != count) {
-            count = now;
-            lastChange = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastChange >= quiet) {
-            break;
-        }
-    }
-    return count;
+    Settling<int> count(quiet);
+    wait_until([&] { return count.settled(frames()); }, timeout);
+    return count.value();
 }

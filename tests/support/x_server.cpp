@@ -1,12 +1,12 @@
 #include "tests/support/x_server.h"
 
+#include "tests/support/wait.h"
 #include "tests/support/xwd_file.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
     int fds[2];
@@ -36,9 +36,11 @@ PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
         options.setEnv = {display_env()};
         windowManager =
             std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, options);
-        for (int tries = 0; tries < 200 && run({"wmctrl", "-m"}) != 0; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        wait_until(
+            [this] {
+                return run({"wmctrl", "-m"}) == 0;
+            },
+            std::chrono::seconds(5), std::chrono::milliseconds(25));
     }
 }
 
@@ -57,16 +59,14 @@ std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
                                             int timeoutSeconds) const {
     // Asked again and again rather than once with --sync: a search ends with an error when a
     // window that it looks at goes away meanwhile, as programs' short-lived windows do.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     std::string ids;
-    while (run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, &ids) != 0 ||
-           ids.empty()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return "";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ids.substr(0, ids.find('\n'));
+    const bool found = wait_until(
+        [&] {
+            return run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, &ids) == 0 &&
+                   !ids.empty();
+        },
+        std::chrono::seconds(timeoutSeconds), std::chrono::milliseconds(50));
+    return found ? ids.substr(0, ids.find('\n')) : "";
 }
 
 bool PrivateXServer::press_key(const std::string& window, const std::string& keyName) const {
