@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path suiteDir = fs::path(QUILLMOSS_SHARED_DIR) / "bmpsuite";
+const fs::path suiteDir = QUILLMOSS_BMP_SUITE_DIR;
 
 struct Ppm {
     int width = 0;
