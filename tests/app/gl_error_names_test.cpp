@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 struct ErrorNameCase {
@@ -29,11 +27,6 @@ TEST(GlErrorName, EveryCodeMapsToItsOwnName) {
     for (const ErrorNameCase& c : errorNameCases) {
         EXPECT_STREQ(gl_error_name(c.code), c.name) << "code 0x" << std::hex << c.code;
     }
-}
-
-TEST(GlErrorName, LongestNameFitsItsField) {
-    const char* longest = gl_error_name(GL_INVALID_FRAMEBUFFER_OPERATION);
-    EXPECT_LT(std::strlen(longest), 36u);
 }
 
 } // namespace

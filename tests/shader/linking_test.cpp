@@ -172,9 +172,6 @@ TEST_F(LinkingTest, LinkingNoShadersGivesWhatTheDriverSays) {
     testing::internal::CaptureStderr();
     const GLuint program = GlShaderMgr::LinkShaderProgram(0, nullptr);
     messages = testing::internal::GetCapturedStderr();
-    GLint linked = 0;
-    const GLuint created = program != 0 ? program : GlShaderMgr::LinkedPrograms().size() + 1;
-    glGetProgramiv(created, GL_LINK_STATUS, &linked);
     if (program != 0) {
         EXPECT_EQ(messages, "");
         EXPECT_EQ(GlShaderMgr::LinkedPrograms().back(), program);
