@@ -1,19 +1,21 @@
 // The 64-bit ARM Linux build, as scripts/build-arm64 leaves it, under user-mode qemu with the
 // target's own libraries and Mesa's llvmpipe built for ARM.
-#include "tests/app/foreign_build.h"
+#include "tests/app/program_build.h"
 
 #include <string>
 
 namespace {
 
 const std::string arm64Build = QUILLMOSS_ARM64_BUILD;
+const std::string folder = arm64Build.empty() ? "" : arm64Build + "/Quillmoss";
 
-const ForeignBuild arm64{
+const ProgramBuild arm64{
     "Arm64",
-    arm64Build.empty() ? "" : arm64Build + "/Quillmoss",
-    "quillmoss",
+    folder,
+    folder + "/quillmoss",
     {std::string(QUILLMOSS_SOURCE_DIR) + "/scripts/lib/run-arm64"},
     {},
+    gl_driver("Llvmpipe").rendererPattern,
     nullptr,
     0.03, // 3 ticks
     "scripts/build-arm64",
@@ -21,5 +23,4 @@ const ForeignBuild arm64{
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Qemu, ForeignProgramTest, ::testing::Values(arm64),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Qemu, ProgramRunTest, ::testing::Values(arm64), program_build_name);

@@ -1,9 +1,8 @@
 // One whole run of the program under valgrind's memcheck, with the default data.
+#include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST(Memcheck, WholeRunShowsNoErrorInTheProgram) {
     options.windowTimeoutSeconds = 180;
     ProgramRun run(options);
     ASSERT_FALSE(run.window().empty()) << read_whole_file(log);
-    std::this_thread::sleep_for(2s); // let the first frame be drawn
+    // The whole run, the first frame's draw included, is what is checked.
+    run.screenshot_when(square_drawn, 180s);
     ASSERT_TRUE(run.close_with_escape(180s)) << "the program did not end";
     const std::string report = read_whole_file(log);
     const std::size_t summary = report.find("HEAP SUMMARY");

@@ -1,6 +1,8 @@
-// The built program end to end, on a private X server of its own, driven by real input, on
-// each of Mesa's drivers.
+// The native program end to end, on a private X server of its own, driven by real input, on
+// each of Mesa's drivers: the rows of the table of program runs that every build shares, and
+// what only the native build can show (its frames, counted by a preloaded library).
 #include "tests/app/driver_row.h"
+#include "tests/app/program_build.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,6 @@
 #include <chrono>
 #include <memory>
 #include <regex>
-#include <thread>
 
 namespace {
 
@@ -34,76 +35,33 @@ class ProgramTest : public DriverRowTest<> {
     std::string window;
 };
 
-TEST_P(ProgramTest, EscapeEndsWithStatusZeroAfterTheStartupLines) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(xServer->press_key(window, "Escape"));
-    expect_clean_exit();
-}
-
 TEST_P(ProgramTest, EscapeWithModifiersEndsItToo) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(xServer->press_key(window, "ctrl+shift+Escape"));
     expect_clean_exit();
 }
 
-TEST_P(ProgramTest, CloseControlEndsWithStatusZero) {
-    ASSERT_NO_FATAL_FAILURE(start(true));
-    ASSERT_EQ(xServer->run({"wmctrl", "-c", "Quillmoss"}), 0);
-    expect_clean_exit();
-}
-
-TEST_P(ProgramTest, OtherKeysLeaveItRunning) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    for (const char* key : {"a", "Return", "space", "q", "F1"}) {
-        ASSERT_TRUE(xServer->press_key(window, key));
-    }
-    EXPECT_FALSE(program->wait_for_exit(1s)) << "ended on a key other than Escape";
-    ASSERT_TRUE(xServer->press_key(window, "Escape"));
-    expect_clean_exit();
-}
-
-TEST_P(ProgramTest, IdleWindowUsesNextToNoProcessorTime) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    std::this_thread::sleep_for(500ms); // let start-up settle
-    const long long ticks =
-        cpu_ticks_over(program->pid(), 3s, std::string("idle window on X11, ") + driver().name);
-    EXPECT_LE(ticks * seconds_per_tick(), 0.3) << "the window is busy while idle";
-    ASSERT_TRUE(xServer->press_key(window, "Escape"));
-    expect_clean_exit();
-}
-
-TEST_P(ProgramTest, StartupLinesReachAFileWhileItRuns) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(program->running());
-    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
-        << "held back: " << program->stdout_text();
-    ASSERT_TRUE(xServer->press_key(window, "Escape"));
-    expect_clean_exit();
-}
-
 // A frame is drawn at first, on a new size and when the window is exposed again; nothing else
-// draws one, and Escape ends the program without another.
+// draws one, no key but Escape ends the program, and Escape ends it without another frame.
 TEST_P(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
     ASSERT_NO_FATAL_FAILURE(start(false, true));
     const SwapLog& swaps = run->swap_log();
     const int first = swaps.frames_once_settled();
     EXPECT_GE(first, 1);
 
-    for (const char* key : {"a", "space", "shift+F1"}) {
+    for (const char* key : {"a", "Return", "space", "q", "F1", "shift+F1"}) {
         ASSERT_TRUE(xServer->press_key(window, key));
     }
     ASSERT_EQ(xServer->run({"xdotool", "mousemove", "--window", window, "30", "40"}), 0);
     ASSERT_EQ(xServer->run({"xdotool", "mousemove", "--window", window, "700", "500"}), 0);
     EXPECT_EQ(swaps.frames_once_settled(), first) << "keys or pointer motion drew frames";
 
+    // The frame at the new size comes after the keys were handled, so it shows that none of
+    // them ended the program.
     ASSERT_EQ(xServer->run({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
     const int resized = swaps.frames_once_settled();
     EXPECT_GT(resized, first) << "no frame at the new size";
+    EXPECT_TRUE(program->running()) << "ended on a key other than Escape";
 
     ASSERT_EQ(xServer->run({"xdotool", "windowunmap", "--sync", window}), 0);
     ASSERT_EQ(xServer->run({"xdotool", "windowmap", "--sync", window}), 0);
@@ -116,6 +74,8 @@ TEST_P(ProgramTest, FramesAreDrawnOnlyWhenThePictureNeedsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ProgramTest, ::testing::ValuesIn(gl_drivers()), driver_row_name);
+INSTANTIATE_TEST_SUITE_P(Drivers, ProgramRunTest, ::testing::ValuesIn(native_builds()),
+                         program_build_name);
 
 TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
     // No X server, and no Wayland compositor in an empty runtime directory.

@@ -1,6 +1,6 @@
-// The picture on screen: the built program draws, the X server's copy of its window is read
-// back, and regions are probed against what the picture file says should be there, on each of
-// Mesa's drivers.
+// The picture on screen beyond what every build shows: the native program draws, the X
+// server's copy of its window is read back, and regions are probed against what the picture
+// file says should be there, on each of Mesa's drivers.
 #include "tests/app/driver_row.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
@@ -47,15 +47,6 @@ template <typename Row = GlDriver> class SceneRowTest : public DriverRowTest<Row
 
 using SceneTest = SceneRowTest<>;
 
-TEST_P(SceneTest, DefaultDataShowsThePictureInTheSquare) {
-    ASSERT_NO_FATAL_FAILURE(start_in(dataDir));
-    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    EXPECT_EQ(square_in(800, 600).left, 80);
-    EXPECT_EQ(square_in(800, 600).top, 60);
-    expect_default_picture(shot, 800, 600, 1.5, 6);
-    expect_normal_end();
-}
-
 TEST_P(SceneTest, ResizeMovesTheSquareToTheNewViewport) {
     ASSERT_NO_FATAL_FAILURE(start_in(dataDir));
     run->screenshot_when(square_drawn, 5s);
@@ -65,16 +56,6 @@ TEST_P(SceneTest, ResizeMovesTheSquareToTheNewViewport) {
         5s);
     // Minified now, so the mipmaps blend a wider neighbourhood.
     expect_default_picture(shot, 400, 300, 2.5, 8);
-    expect_normal_end();
-}
-
-TEST_P(SceneTest, PictureStandsUprightAndUnmirrored) {
-    const SceneDir dir(quadrant_bmp_file());
-    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
-    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    if (auto mismatch = probe_quadrants(shot)) {
-        ADD_FAILURE() << *mismatch;
-    }
     expect_normal_end();
 }
 
@@ -135,27 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SceneWidthTest,
                              return std::string(std::get<0>(info.param).name) + "Width" +
                                     std::to_string(std::get<1>(info.param));
                          });
-
-TEST_P(SceneTest, MissingPictureStillRunsAndEndsNormally) {
-    const SceneDir dir("");
-    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
-    EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
-    expect_normal_end("", "Unable to open file: RedLeavesTexture\\.bmp\n");
-}
-
-TEST_P(SceneTest, BrokenShaderIsReportedAndTheProgramCarriesOn) {
-    const SceneDir dir(default_picture_file(), broken_shaders());
-    ASSERT_NO_FATAL_FAILURE(start_in(dir.path()));
-    // Without a program the compatibility profile draws the square in the current colour.
-    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    if (auto mismatch = probe_uniform_square(shot, {255, 255, 255}, 0)) {
-        ADD_FAILURE() << *mismatch;
-    }
-    // Mesa raises two errors without a program, asking program 0 for the sampler's location
-    // and then setting a uniform with no program in use, but keeps only the first until it is
-    // read: one line, on every driver.
-    expect_normal_end("OpenGL ERROR: GL_INVALID_VALUE\\.\n", brokenShaderMessagesPattern);
-}
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SceneTest, ::testing::ValuesIn(gl_drivers()), driver_row_name);
 

@@ -1,5 +1,6 @@
-// The Windows build, unpacked from the zip archive of scripts/build-windows, under wine.
-#include "tests/app/foreign_build.h"
+// The Windows build, unpacked from the zip archive of scripts/build-windows, under wine, whose
+// OpenGL goes through the X server to Mesa's llvmpipe.
+#include "tests/app/program_build.h"
 
 #include <string>
 
@@ -20,13 +21,15 @@ std::string lines_without_cr(const std::string& text) {
 }
 
 const std::string windowsBuild = QUILLMOSS_WINDOWS_BUILD;
+const std::string unpacked = windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED;
 
-const ForeignBuild windows{
+const ProgramBuild windows{
     "Windows",
-    windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED,
-    "quillmoss.exe",
+    unpacked,
+    unpacked + "/quillmoss.exe",
     {"wine"},
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
+    gl_driver("Llvmpipe").rendererPattern,
     lines_without_cr,
     0.3,
     "scripts/build-windows",
@@ -34,5 +37,4 @@ const ForeignBuild windows{
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Wine, ForeignProgramTest, ::testing::Values(windows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wine, ProgramRunTest, ::testing::Values(windows), program_build_name);

@@ -115,7 +115,11 @@ long long process_cpu_ticks(pid_t pid) {
     std::string line;
     std::getline(stat, line);
     // The command name may hold spaces; the fields after its closing parenthesis are fixed.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos) {
+        return -1; // the process is gone
+    }
+    std::istringstream fields(line.substr(name + 2));
     std::string field;
     long long ticks = 0;
     for (int index = 3; fields >> field && index <= 15; ++index) {
@@ -128,6 +132,13 @@ long long process_cpu_ticks(pid_t pid) {
 
 double seconds_per_tick() {
     return 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool wait_until_resting(pid_t pid, std::chrono::milliseconds quiet,
+                        std::chrono::milliseconds timeout) {
+    Settling<long long> ticks(quiet);
+    return wait_until([&] { return ticks.settled(process_cpu_ticks(pid)); }, timeout,
+                      std::chrono::milliseconds(50));
 }
 
 long long cpu_ticks_over(pid_t pid, std::chrono::milliseconds span, const std::string& label) {

@@ -45,10 +45,15 @@ class ChildProcess {
 int run_command(const std::vector<std::string>& argv, std::string* out = nullptr,
                 const std::vector<std::string>& setEnv = {});
 
-// Processor time (user and system) a live process has used, in the kernel's clock ticks, and
-// the length of a tick in seconds.
+// Processor time (user and system) a live process has used, in the kernel's clock ticks (-1 once
+// it is gone), and the length of a tick in seconds.
 long long process_cpu_ticks(pid_t pid);
 double seconds_per_tick();
+
+// Waits until a live process has used no processor time for the quiet time, as a program that
+// has drawn and sleeps does; whether it came to rest before the timeout.
+bool wait_until_resting(pid_t pid, std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The processor time a live process uses over the span, in clock ticks, printed as a figure
 // under the label.

@@ -26,6 +26,18 @@ bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {
     return xServer->press_key(windowId, "Escape") && program->wait_for_exit(timeout);
 }
 
+bool wait_for_startup_lines(const ChildProcess& program, std::chrono::milliseconds timeout,
+                            TextAsLines asLines) {
+    static const std::regex lines(startupLinesPattern);
+    return wait_until(
+        [&] {
+            const std::string out = program.stdout_text();
+            return std::regex_search(asLines ? asLines(out) : out, lines,
+                                     std::regex_constants::match_continuous);
+        },
+        timeout);
+}
+
 void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
                        const std::string& stdoutAfterStartup, const std::string& stderrPattern,
                        TextAsLines asLines) {

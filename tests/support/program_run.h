@@ -20,6 +20,10 @@ inline const std::string startupLinesPattern = "Renderer: [^\n]+\n"
 // How a platform's text streams read as lines of text ending in LF; null where they already do.
 using TextAsLines = std::string (*)(const std::string&);
 
+// Waits until the program's standard output begins with the start-up lines; whether it did.
+bool wait_for_startup_lines(const ChildProcess& program, std::chrono::milliseconds timeout,
+                            TextAsLines asLines = nullptr);
+
 // Expects the program to end by itself within the timeout, with status 0 and no signal, having
 // printed the start-up lines and then what `stdoutAfterStartup` matches on standard output, and
 // what `stderrPattern` matches (nothing, by default) on standard error.

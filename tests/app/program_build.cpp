@@ -1,0 +1,39 @@
+#include "tests/app/program_build.h"
+
+#include "tests/app/scene_dir.h"
+
+#include <chrono>
+#include <regex>
+
+ProgramBuild native_build(const GlDriver& driver) {
+    return {driver.name, dataDir, QUILLMOSS_BINARY, {}, driver.env, driver.rendererPattern,
+            nullptr,     0.03,    "cmake --build"};
+}
+
+std::vector<ProgramBuild> native_builds() {
+    std::vector<ProgramBuild> builds;
+    for (const GlDriver& driver : gl_drivers()) {
+        builds.push_back(native_build(driver));
+    }
+    return builds;
+}
+
+void start_program(const ProgramBuild& build, ProgramRun::Options options,
+                   std::unique_ptr<ProgramRun>& run) {
+    options.argv = build.runner;
+    options.argv.push_back(build.program);
+    options.setEnv.insert(options.setEnv.end(), build.env.begin(), build.env.end());
+    run = std::make_unique<ProgramRun>(options);
+    ASSERT_FALSE(run->window().empty())
+        << "no window appeared; stderr: " << run->process().stderr_text();
+    ASSERT_TRUE(wait_for_startup_lines(run->process(), std::chrono::seconds(20), build.asLines))
+        << "no start-up lines: " << printed_by(build, run->process());
+    const std::string renderer = renderer_line(printed_by(build, run->process()));
+    ASSERT_TRUE(std::regex_match(renderer, std::regex(build.rendererPattern)))
+        << "not on " << build.name << "'s driver: the Renderer line is \"" << renderer << "\"";
+}
+
+std::string printed_by(const ProgramBuild& build, const ChildProcess& program) {
+    const std::string out = program.stdout_text();
+    return build.asLines ? build.asLines(out) : out;
+}
