@@ -1,13 +1,13 @@
 #include "bench/first_frame.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -31,14 +31,17 @@ double first_frame_ms(const PrivateXServer& xServer, const std::string& program,
                            "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(monotonic_ns())});
     xServer.direct_client(options);
     ChildProcess child({program}, options); // ended when it goes out of scope
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The log holds the swap's own time, so how soon the wait sees it does not count.
     std::string swaps;
-    while ((swaps = read_whole_file(log)).find('\n') == std::string::npos) {
-        if (!child.running() || std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "%s drew no frame\n", program.c_str());
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool drawn = wait_until(
+        [&] {
+            swaps = read_whole_file(log);
+            return swaps.find('\n') != std::string::npos || !child.running();
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(1));
+    if (!drawn || swaps.find('\n') == std::string::npos) {
+        std::fprintf(stderr, "%s drew no frame\n", program.c_str());
+        return -1;
     }
     return std::stod(swaps) / 1e6;
 }
