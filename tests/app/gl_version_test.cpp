@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -174,9 +177,41 @@ std::string readme_block_after(const std::string& marker) {
     return readme.substr(start, readme.find("```\n", start) - start);
 }
 
-// The README's example shader file runs on the oldest context the program accepts.
-TEST(ReadmeShaderExample, PaintsTheSquareOrangeOnOpenGl30) {
-    const std::string shaders = readme_block_after("<!-- shader example -->");
+// The README's example shader files, each run on the oldest context the program accepts, and
+// what each must show: the first paints the square orange, the second tints the picture.
+std::optional<std::string> orange_square(const Screenshot& shot) {
+    return probe_uniform_square(shot, {255, 128, 0}, 1);
+}
+
+// The default picture with red kept, green at 80% and blue at half, as the tint example has it.
+std::optional<std::string> tinted_picture(const Screenshot& shot) {
+    Picture picture = load_picture(dataDir + "/RedLeavesTexture.bmp");
+    const double factors[3] = {1.0, 0.8, 0.5};
+    for (std::size_t i = 0; i < picture.rgb.size(); ++i) {
+        picture.rgb[i] = static_cast<std::uint8_t>(std::lround(picture.rgb[i] * factors[i % 3]));
+    }
+    return probe_picture(shot, picture, 1.5, 6);
+}
+
+struct ReadmeExample {
+    const char* name;
+    const char* marker; // the line before the example's block
+    std::optional<std::string> (*probe)(const Screenshot&);
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadmeExample& example) {
+    return out << example.name;
+}
+
+const ReadmeExample readmeExamples[] = {
+    {"Orange", "<!-- shader example -->", orange_square},
+    {"Tint", "<!-- tint example -->", tinted_picture},
+};
+
+class ReadmeExampleTest : public ::testing::TestWithParam<ReadmeExample> {};
+
+TEST_P(ReadmeExampleTest, ShowsWhatTheReadmeSaysOnOpenGl30) {
+    const std::string shaders = readme_block_after(GetParam().marker);
     ASSERT_NE(shaders.find("#beginglsl"), std::string::npos) << "no example in the README";
     const SceneDir dir(default_picture_file(), shaders);
     ProgramRun::Options options;
@@ -186,11 +221,14 @@ TEST(ReadmeShaderExample, PaintsTheSquareOrangeOnOpenGl30) {
     ProgramRun run(options);
     ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
     const Screenshot shot = run.screenshot_when(square_drawn, 5s);
-    if (auto mismatch = probe_uniform_square(shot, {255, 128, 0}, 1)) {
+    if (const auto mismatch = GetParam().probe(shot)) {
         ADD_FAILURE() << *mismatch;
     }
     ASSERT_TRUE(run.close_with_escape(10s));
     expect_clean_exit(run.process(), 0s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
