@@ -11,10 +11,12 @@
 #include "app/gl_requirements.h"
 #include "app/program_end.h"
 #include "app/scene.h"
+#include "app/standard_streams.h"
 
 #include <cstdio>
 
 int main() {
+    secure_standard_streams();
     flush_stdout_by_line();
     glfwSetErrorCallback(error_callback);
     glfwInit(); // a failure shows up as a window that cannot be made

@@ -19,11 +19,17 @@ namespace {
 [[noreturn]] void exec_child(const std::vector<std::string>& argv,
                              const ChildProcess::Options& options, const std::string& outPath,
                              const std::string& errPath) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0) {
+    // The program gets descriptors 0 to 2 alone.
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || err < 0 || in < 0 ||
+        dup2(options.stdoutFd >= 0 ? options.stdoutFd : out, 1) < 0 || dup2(err, 2) < 0 ||
+        dup2(in, 0) < 0) {
         _exit(127);
+    }
+    for (const int fd : options.closedFds) {
+        close(fd);
     }
     if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) {
         _exit(127);

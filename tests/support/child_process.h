@@ -16,6 +16,8 @@ class ChildProcess {
         std::string workingDir;            // empty: the test's own
         std::vector<std::string> setEnv;   // NAME=VALUE entries added to the environment
         std::vector<std::string> unsetEnv; // names removed from it
+        std::vector<int> closedFds;        // standard descriptors (0 to 2) it starts without
+        int stdoutFd = -1; // a descriptor of the caller's, a pipe's say, as standard output
     };
 
     ChildProcess(const std::vector<std::string>& argv, const Options& options);
