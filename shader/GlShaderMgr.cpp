@@ -38,7 +38,8 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
     };
 
     for (std::string line; std::getline(file, line); ++lineNumber) {
-        const ContainerLine parsed = parse_container_line(line);
+        const ContainerLine parsed =
+            parse_container_line(lineNumber == 1 ? without_byte_order_mark(line) : line);
         switch (parsed.kind) {
         case ContainerLine::Begin: {
             if (insideBlock) {

@@ -41,3 +41,11 @@ ContainerLine parse_container_line(std::string_view line) {
     }
     return {ContainerLine::Source, {}, {}};
 }
+
+std::string_view without_byte_order_mark(std::string_view firstLine) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (starts_with(firstLine, byteOrderMark)) {
+        firstLine.remove_prefix(byteOrderMark.size());
+    }
+    return firstLine;
+}

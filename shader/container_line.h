@@ -13,3 +13,7 @@ struct ContainerLine {
 // Classifies a line (without its line feed) by its first word: "#beginglsl" or "#endglsl"
 // as the word's leading characters, case-sensitive; anything else is a source line.
 ContainerLine parse_container_line(std::string_view line);
+
+// A file's first line without the UTF-8 byte-order mark that some editors write in front of
+// the text: the mark is not part of the line.
+std::string_view without_byte_order_mark(std::string_view firstLine);

@@ -196,6 +196,17 @@ const LoadCase loadCases[] = {
      false,
      fault + "Unexpected EOF encountered, missing #endglsl.\n" + line_report(3),
      {{0, "v", "unterminated\n"}}},
+    // A UTF-8 byte-order mark in front of the first line is not part of it, and takes no line.
+    {"ByteOrderMarkBeforeTheFirstBeginLine",
+     "\xEF\xBB\xBF#beginglsl vertexshader v\nbody\n#endglsl\n#endglsl\n",
+     false,
+     fault + "Unexpected #endglsl encountered.\n" + line_report(4),
+     {{0, "v", "body\n"}}},
+    {"ByteOrderMarkOnALaterLineIsText",
+     "#beginglsl vertexshader v\n\xEF\xBB\xBF#endglsl\n",
+     false,
+     fault + "Unexpected EOF encountered, missing #endglsl.\n" + line_report(3),
+     {{0, "v", "\xEF\xBB\xBF#endglsl\n"}}},
 };
 
 class LoadShaderSourceTest : public ::testing::TestWithParam<LoadCase> {};
