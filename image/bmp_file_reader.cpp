@@ -4,7 +4,21 @@
 
 #include <algorithm>
 
-BmpFileReader::BmpFileReader(const char* fileName) : file(std::fopen(fileName, "rb")) {}
+BmpFileReader::BmpFileReader(const char* fileName) : file(std::fopen(fileName, "rb")) {
+    if (file == nullptr) {
+        return;
+    }
+    // Some systems open a directory as if it were a file, and its first read fails: it is then
+    // a file that cannot be read, as one that cannot be opened. The end of an empty file is no
+    // failure.
+    const int first = std::getc(file);
+    if (first != EOF) {
+        std::ungetc(first, file);
+    } else if (std::ferror(file)) {
+        std::fclose(file);
+        file = nullptr;
+    }
+}
 
 BmpFileReader::~BmpFileReader() {
     if (file != nullptr) {

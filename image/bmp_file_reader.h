@@ -13,6 +13,7 @@ class BmpFileReader {
     BmpFileReader(const BmpFileReader&) = delete;
     BmpFileReader& operator=(const BmpFileReader&) = delete;
 
+    // False when the file cannot be opened, or read at all.
     bool is_open() const { return file != nullptr; }
     bool end_met() const { return endMet; }
 

@@ -20,7 +20,10 @@ constexpr const char* loadPrefix = "GlShaderMgr::LoadShaderSource: ";
 
 bool GlShaderMgr::LoadShaderSource(const char* fileName) {
     std::ifstream file(fileName);
-    if (!file) {
+    // Some systems open a directory as if it were a file, and its first read fails: it is then
+    // a file that cannot be read.
+    file.peek();
+    if (!file.is_open() || file.bad()) {
         std::cerr << loadPrefix << "Failed to open shader source file " << fileName << "."
                   << std::endl;
         return false;

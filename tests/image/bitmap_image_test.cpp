@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -141,15 +142,36 @@ TEST(ReadBmpFile, NewImageIsEmpty) {
     expect_image(image, BitmapImage::NoError, 0, 0, {});
 }
 
-TEST(ReadBmpFile, MissingFileIsAnOpenError) {
+// Names under which no file can be read give the open failure.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) {
+    return out << c.name;
+}
+
+const UnreadableCase unreadableCases[] = {
+    {"MissingFile", [](const std::string&) {}},
+    {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+};
+
+class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFileTest, IsAnOpenError) {
     TempDir dir;
-    const std::string path = dir.path() + "/absent.bmp";
+    const std::string path = dir.path() + "/picture.bmp";
+    GetParam().make(path);
     BitmapImage image;
     const ReadOutcome outcome = read_into(image, path);
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.messages, expected_message(BitmapImage::OpenError, path));
     expect_image(image, BitmapImage::OpenError, 0, 0, {});
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, UnreadableFileTest, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadBmpFile, SecondReadReplacesTheFirst) {
     TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -224,14 +225,35 @@ TEST_P(LoadShaderSourceTest, GivesResultMessagesAndEntries) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadShaderSourceTest, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadShaderSource, MissingFileGivesOnlyTheOpenFailure) {
+// Names under which no file can be read: the open failure alone, and the registry untouched.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) {
+    return out << c.name;
+}
+
+const UnreadableCase unreadableCases[] = {
+    {"MissingFile", [](const std::string&) {}},
+    {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+};
+
+class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFileTest, GivesOnlyTheOpenFailure) {
     TempDir dir;
-    const std::string path = dir.path() + "/absent.glsl";
+    const std::string path = dir.path() + "/shaders.glsl";
+    GetParam().make(path);
     const LoadOutcome outcome = load(path);
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.messages, fault + "Failed to open shader source file " + path + ".\n");
     expect_registry({});
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, UnreadableFileTest, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadShaderSource, LaterLoadsAddToTheRegistry) {
     TempDir dir;
