@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -18,7 +19,9 @@ GLint shader_parameter(GLuint shaderId, GLenum parameter) {
 
 } // namespace
 
-GLuint GlShaderMgr::CompileAndLinkAll() {
+// Memory too short for the list of shaders, a rewritten block or a driver's log ends it with a
+// report, as any other failure does.
+GLuint GlShaderMgr::CompileAndLinkAll() try {
     if (shdrInfos.empty()) {
         std::cerr << "GlShaderMgr::CompileAndLinkAll: No shaders to compile." << std::endl;
         return 0;
@@ -41,7 +44,8 @@ GLuint GlShaderMgr::CompileAndLinkAll() {
             return 0;
         }
         const GLuint shaderId = glCreateShader(shaderType);
-        const std::string source = glsl_for_context(info.sourceText);
+        std::string rewritten;
+        const std::string& source = glsl_for_context(info.sourceText, rewritten);
         const GLchar* text = source.data();
         const GLint length = static_cast<GLint>(source.size());
         glShaderSource(shaderId, 1, &text, &length);
@@ -65,6 +69,10 @@ GLuint GlShaderMgr::CompileAndLinkAll() {
         }
     }
     return program;
+} catch (const std::bad_alloc&) {
+    std::cerr << "GlShaderMgr::CompileAndLinkAll: Unable to allocate memory for compiling shaders."
+              << std::endl;
+    return 0;
 }
 
 GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint* shaderIds) {

@@ -2,8 +2,10 @@
 
 #include "shader/container_line.h"
 
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 const std::string GlShaderMgr::shaderTypeNames[4] = {"vertexshader", "fragmentshader",
                                                      "geometryshader", "codeblock"};
@@ -16,19 +18,22 @@ namespace {
 
 constexpr const char* loadPrefix = "GlShaderMgr::LoadShaderSource: ";
 
+// Reads the next line; false at the end of the file, or where the file cannot be read any
+// further. A line too long to hold in memory throws std::bad_alloc, given a stream that passes
+// on the exceptions of its reads.
+bool read_line(std::istream& file, std::string& line) {
+    try {
+        return static_cast<bool>(std::getline(file, line));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool GlShaderMgr::LoadShaderSource(const char* fileName) {
-    std::ifstream file(fileName);
-    // Some systems open a directory as if it were a file, and its first read fails: it is then
-    // a file that cannot be read.
-    file.peek();
-    if (!file.is_open() || file.bad()) {
-        std::cerr << loadPrefix << "Failed to open shader source file " << fileName << "."
-                  << std::endl;
-        return false;
-    }
-
     const std::size_t startCount = shdrInfos.size();
     bool insideBlock = false;
     long lineNumber = 1;
@@ -40,33 +45,53 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
         return false;
     };
 
-    for (std::string line; std::getline(file, line); ++lineNumber) {
-        const ContainerLine parsed =
-            parse_container_line(lineNumber == 1 ? without_byte_order_mark(line) : line);
-        switch (parsed.kind) {
-        case ContainerLine::Begin: {
-            if (insideBlock) {
-                return fail("Unexpected #beginglsl while reading source code.");
-            }
-            std::string typeName(parsed.typeName);
-            if (!AllocateShdrInfo(typeName, std::string(parsed.blockName))) {
-                return fail(nullptr); // the fault's own line is printed already
-            }
-            insideBlock = true;
-            break;
+    // Memory too short for a line, a block or the registry ends the load with a report, as any
+    // other fault does.
+    try {
+        std::ifstream file(fileName);
+        // Some systems open a directory as if it were a file, and its first read fails: it is
+        // then a file that cannot be read.
+        file.peek();
+        if (!file.is_open() || file.bad()) {
+            std::cerr << loadPrefix << "Failed to open shader source file " << fileName << "."
+                      << std::endl;
+            return false;
         }
-        case ContainerLine::End:
-            if (!insideBlock) {
-                return fail("Unexpected #endglsl encountered.");
+        file.exceptions(std::ios::badbit);
+
+        for (std::string line; read_line(file, line); ++lineNumber) {
+            const ContainerLine parsed =
+                parse_container_line(lineNumber == 1 ? without_byte_order_mark(line) : line);
+            switch (parsed.kind) {
+            case ContainerLine::Begin: {
+                if (insideBlock) {
+                    return fail("Unexpected #beginglsl while reading source code.");
+                }
+                std::string typeName(parsed.typeName);
+                if (!AllocateShdrInfo(typeName, std::string(parsed.blockName))) {
+                    return fail(nullptr); // the fault's own line is printed already
+                }
+                insideBlock = true;
+                break;
             }
-            insideBlock = false;
-            break;
-        case ContainerLine::Source:
-            if (insideBlock) {
-                shdrInfos.back().sourceText.append(line).push_back('\n');
+            case ContainerLine::End:
+                if (!insideBlock) {
+                    return fail("Unexpected #endglsl encountered.");
+                }
+                insideBlock = false;
+                break;
+            case ContainerLine::Source:
+                if (insideBlock) {
+                    // In one step with its line feed, so that a block too big to hold keeps
+                    // whole lines.
+                    line.push_back('\n');
+                    shdrInfos.back().sourceText.append(line);
+                }
+                break;
             }
-            break;
         }
+    } catch (const std::bad_alloc&) {
+        return fail("Unable to allocate memory for shader source.");
     }
 
     if (insideBlock) {

@@ -1,6 +1,6 @@
 #include "shader/glsl_dialect.h"
 
-std::string glsl_for_context(const std::string& blockSource) {
+const std::string& glsl_for_context(const std::string& blockSource, std::string& /*rewritten*/) {
     return blockSource;
 }
 

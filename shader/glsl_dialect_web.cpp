@@ -2,8 +2,9 @@
 
 #include "shader/glsl_es_rewrite.h"
 
-std::string glsl_for_context(const std::string& blockSource) {
-    return glsl_es_source(blockSource);
+const std::string& glsl_for_context(const std::string& blockSource, std::string& rewritten) {
+    rewritten = glsl_es_source(blockSource);
+    return rewritten;
 }
 
 // WebGL 2 makes no shader object for a geometry shader, and handing that 0 on to the compile
