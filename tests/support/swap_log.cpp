@@ -44,6 +44,8 @@ SwapLog::Size SwapLog::last_frame_size() const {
 int SwapLog::frames_once_settled(std::chrono::milliseconds quiet,
                                  std::chrono::milliseconds timeout) const {
     Settling<int> count(quiet);
-    wait_until([&] { return count.settled(frames()); }, timeout);
+    // The first frame may come long after the window under load: a log without one has not
+    // settled yet.
+    wait_until([&] { return count.settled(frames()) && count.value() > 0; }, timeout);
     return count.value();
 }

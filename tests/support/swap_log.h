@@ -27,8 +27,8 @@ class SwapLog {
         Size viewport;
     };
     std::vector<Frame> frames_drawn() const;
-    // Waits until no frame has come for the quiet time, and returns the count then; gives up
-    // and returns the count at the timeout.
+    // Waits until the first frame has come and then no other for the quiet time, and returns
+    // the count then; gives up and returns the count at the timeout.
     int frames_once_settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(700),
                             std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
