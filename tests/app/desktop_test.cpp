@@ -1,7 +1,7 @@
 // The built program on the desktops people run, each a real Wayland compositor of its own with
 // a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
-// weston, GNOME's mutter and KDE's KWin, and as an X11 client of mutter's XWayland, at display
-// scales of 1 and more.
+// weston, GNOME's mutter, KDE's KWin, sway and labwc, and as an X11 client of XWayland, at
+// display scales of 1 and more.
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
@@ -34,7 +34,13 @@ struct Desktop {
     double scale;
     const char* driver = "Llvmpipe"; // the program's, from the table of drivers
     double secondOutput = 0;         // the scale of a second output to the right, if any
+    TitleBarPlugin titleBar = TitleBarPlugin::Installed;
 };
+
+DesktopSetup setup_of(const Desktop& desktop) {
+    return {desktop.compositor, desktop.platform, desktop.scale, desktop.secondOutput,
+            desktop.titleBar};
+}
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
     return out << desktop.name;
@@ -56,6 +62,19 @@ const Desktop desktops[] = {
     {"WestonZink", Compositor::Weston, ClientPlatform::Wayland, 1, "Zink"},
     // A window moved to an output of another scale takes that output's scale.
     {"GnomeTwoOutputs", Compositor::Mutter, ClientPlatform::Wayland, 1, "Llvmpipe", 2},
+    {"Sway", Compositor::Sway, ClientPlatform::Wayland, 1},
+    {"SwayAt2", Compositor::Sway, ClientPlatform::Wayland, 2},
+    {"SwayAt1_5", Compositor::Sway, ClientPlatform::Wayland, 1.5},
+    {"SwayXWayland", Compositor::Sway, ClientPlatform::XWayland, 1},
+    {"Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1},
+    {"LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2},
+    {"LabwcAt1_5", Compositor::Labwc, ClientPlatform::Wayland, 1.5},
+    // libdecor's cairo title bar, where GTK's is installed beside it: the lighter plugin, with
+    // no toolkit of its own on the Wayland connection.
+    {"WestonCairo", Compositor::Weston, ClientPlatform::Wayland, 1, "Llvmpipe", 0,
+     TitleBarPlugin::Cairo},
+    {"GnomeCairoAt2", Compositor::Mutter, ClientPlatform::Wayland, 2, "Llvmpipe", 0,
+     TitleBarPlugin::Cairo},
 };
 
 int scaled(int size, double scale) {
@@ -70,12 +89,10 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override {
         const Desktop& desktop = GetParam();
-        if (const auto reason = DesktopSession::unavailable(desktop.compositor, desktop.platform,
-                                                            desktop.scale, desktop.secondOutput)) {
+        if (const auto reason = DesktopSession::unavailable(setup_of(desktop))) {
             GTEST_SKIP() << *reason;
         }
-        session = std::make_unique<DesktopSession>(desktop.compositor, desktop.platform,
-                                                   desktop.scale, desktop.secondOutput);
+        session = std::make_unique<DesktopSession>(setup_of(desktop));
         if (desktop.scale != 1 && session->client_scale() == 1 &&
             session->screen_scale() == desktop.scale) {
             GTEST_SKIP() << "the compositor draws its output at scale " << desktop.scale
@@ -367,7 +384,19 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
     session->stop();
     ASSERT_TRUE(program->wait_for_exit(10s)) << "still running without its compositor";
     EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program->exit_status(), 0);
+    std::printf("figures on %s: status %d once the compositor went away\n", GetParam().name,
+                program->exit_status());
+    // GLFW closes the window when it finds the connection broken, and the program ends as on
+    // the close control; GTK, under libdecor's GTK plugin, may find its own broken first.
+    const auto gdk = session->gdk_may_end_it();
+    if (gdk && program->exit_status() == 1) {
+        EXPECT_TRUE(
+            std::regex_search(program->stderr_text(), std::regex("Gdk-Message: [^\n]*display")))
+            << "status 1 without GDK's word on standard error: " << program->stderr_text();
+        return;
+    }
+    EXPECT_EQ(program->exit_status(), 0)
+        << (gdk ? "0, or 1 from GDK: " + *gdk : std::string("no GTK in the program"));
 }
 
 std::vector<Desktop> desktops_with_two_outputs() {

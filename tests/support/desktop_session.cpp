@@ -1,15 +1,18 @@
 #include "tests/support/desktop_session.h"
 
+#include "tests/support/close_button.h"
 #include "tests/support/wait.h"
 
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -17,12 +20,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* const socketName = "quillmoss";
-// The compositor's output in logical pixels; at scale 1 it lies inside a screen of 1280 by 1024,
-// and the screen grows with the scale.
-const int logicalWidth = 1200;
-const int logicalHeight = 900;
+namespace fs = std::filesystem;
 
 int scaled(int size, double scale) {
     return static_cast<int>(std::lround(size * scale));
@@ -35,14 +33,20 @@ bool whole(double scale) {
 // Where the Wayland build of GLFW was unpacked; empty when the installed GLFW has Wayland, and
 // with it libdecor's title bars.
 const std::string waylandGlfwDir = QUILLMOSS_WAYLAND_GLFW_DIR;
+// The folder that libdecor loads its plugins from, unless told another.
+const std::string libdecorPluginDir = QUILLMOSS_LIBDECOR_PLUGIN_DIR;
 
 bool installed(const std::string& command) {
     return run_command({"sh", "-c", "command -v " + command}) == 0;
 }
 
-// Whether a colour is the backdrop's, or the backdrop darkened by a shadow.
-bool backdrop_shows(Rgb c) {
-    return c.r > c.g + 100 && c.b > c.g + 100;
+bool running_as_root() {
+    return geteuid() == 0;
+}
+
+// The unprivileged user that a compositor which will not run as root runs as.
+const passwd* unprivileged_user() {
+    return getpwnam("nobody");
 }
 
 // Asks until the answer is not empty, the process has ended or the time is up; the last answer.
@@ -58,126 +62,131 @@ std::string watch_for(const std::function<std::string()>& find, std::chrono::mil
     return found;
 }
 
-// Where the close button of the title bar above a client area is, on the screen: the middle of
-// the rightmost mark drawn in that bar. Empty when no title bar is there.
-struct ScreenPoint {
-    int x;
-    int y;
-};
+// The Wayland socket in a runtime folder: libwayland locks every socket that it makes with a
+// file of the same name and ".lock" beside it.
+std::string wayland_socket_in(const std::string& dir) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        const fs::path lock = entry.path();
+        if (lock.extension() == ".lock" && fs::is_socket(lock.parent_path() / lock.stem())) {
+            return lock.stem().string();
+        }
+    }
+    return "";
+}
 
-std::optional<ScreenPoint> find_close_button(const Screenshot& screen, const ClientArea& window) {
-    const int right = window.x + window.pixels.width;
-    const int top = window.y;
-    // The title bar: the rows above the client area up to where the backdrop shows, looked at
-    // clear of a rounded corner.
-    int height = 0;
-    while (top - height - 1 >= 0 && !backdrop_shows(screen.at(right - 12, top - height - 1))) {
-        ++height;
-    }
-    if (height < 12 || height > 80) {
-        return std::nullopt;
-    }
-    // The bar's own colour: the commonest along its middle row, near its right end.
-    const int middle = top - height / 2 - 1;
-    std::map<std::tuple<int, int, int>, int> counts;
-    for (int x = right - 120; x < right; ++x) {
-        const Rgb c = screen.at(x, middle);
-        ++counts[{c.r, c.g, c.b}];
-    }
-    const auto commonest =
-        std::max_element(counts.begin(), counts.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    const auto [r, g, b] = commonest->first;
-    const Rgb bar{r, g, b};
-    // The marks drawn on the bar, in the middle half of its rows; the rightmost is the button.
-    const auto marked = [&](int x, int y) {
-        const Rgb c = screen.at(x, y);
-        return std::abs(c.r - bar.r) + std::abs(c.g - bar.g) + std::abs(c.b - bar.b) > 90;
-    };
-    const int firstRow = top - height + height / 4;
-    const int lastRow = top - height / 4;
-    int rightmost = -1;
-    for (int x = right - 3; x > right - 90 && rightmost < 0; --x) {
-        for (int y = firstRow; y < lastRow; ++y) {
-            if (marked(x, y)) {
-                rightmost = x;
-                break;
+// The X display whose lock file holds the process's id: the XWayland that a compositor made.
+std::string x_display_locked_by(pid_t pid) {
+    static const std::regex lockName(R"(\.X([0-9]+)-lock)");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/tmp", error)) {
+        std::smatch match;
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, match, lockName)) {
+            std::istringstream holder(read_whole_file(entry.path().string()));
+            pid_t holderPid = -1;
+            if (holder >> holderPid && holderPid == pid) {
+                return ":" + match[1].str();
             }
         }
     }
-    if (rightmost < 0) {
-        return std::nullopt;
+    return "";
+}
+
+// Hands a folder and all in it to a user.
+void give_to(const std::string& dir, int uid, int gid) {
+    if (chown(dir.c_str(), uid, gid) != 0) {
+        throw std::runtime_error("cannot hand " + dir + " to the compositor's user");
     }
-    long sumX = 0;
-    long sumY = 0;
-    long count = 0;
-    for (int x = rightmost - 14; x <= rightmost; ++x) {
-        for (int y = firstRow; y < lastRow; ++y) {
-            if (marked(x, y)) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (lchown(entry.path().c_str(), uid, gid) != 0) {
+            throw std::runtime_error("cannot hand " + entry.path().string() +
+                                     " to the compositor's user");
         }
     }
-    return ScreenPoint{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
 } // namespace
 
-std::optional<std::string> DesktopSession::unavailable(Compositor compositor,
-                                                       ClientPlatform platform, double scale,
-                                                       double secondScale) {
-    const std::map<Compositor, std::vector<std::string>> commands = {
-        {Compositor::Weston, {"weston"}},
-        {Compositor::Mutter, {"mutter", "dbus-daemon"}},
-        {Compositor::KWin, {"kwin_wayland"}},
-    };
-    for (const std::string& command : commands.at(compositor)) {
+std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup) {
+    const DesktopTraits& traits = traits_of(setup.compositor);
+    for (const std::string& command : traits.commands) {
         if (!installed(command)) {
-            return command + " is not installed";
+            return command + " is not installed" +
+                   (traits.whereFrom.empty() ? "" : " (" + traits.whereFrom + ")");
         }
     }
-    if (platform == ClientPlatform::XWayland && !installed("Xwayland")) {
-        return "Xwayland is not installed";
+    const bool asAnotherUser = !traits.runsAsRoot && running_as_root();
+    if (asAnotherUser && unprivileged_user() == nullptr) {
+        return traits.name + " does not run as root, and there is no user nobody to run it as";
     }
-    if (secondScale != 0 && (compositor != Compositor::Mutter || !whole(scale * secondScale))) {
-        return "only mutter's nested outputs come in twos here, at whole scales";
-    }
-    if (!whole(scale)) {
-        if (compositor == Compositor::Weston) {
-            return "weston scales its outputs by whole numbers only";
+    if (setup.platform == ClientPlatform::XWayland) {
+        if (!installed("Xwayland")) {
+            return "Xwayland is not installed";
         }
-        // mutter's fractional scaling is an experimental feature, named in its settings.
-        std::string description;
-        if (compositor == Compositor::Mutter &&
-            (run_command({"gsettings", "describe", "org.gnome.mutter", "experimental-features"},
-                         &description) != 0 ||
-             description.find("scale-monitor-framebuffer") == std::string::npos)) {
-            return "this mutter has no experimental feature scale-monitor-framebuffer, or "
-                   "gsettings is not installed";
+        // That XWayland admits the clients of its own user alone, unless that user lets others
+        // in.
+        if (asAnotherUser && traits.xwaylandCookie.empty() && !installed("xhost")) {
+            return "xhost is not installed, to let the tests' user into the XWayland of " +
+                   traits.name + "'s user";
+        }
+    }
+    if (setup.secondScale != 0 && !traits.twoOutputs) {
+        return traits.name + "'s nested outputs do not come in twos here";
+    }
+    if (!whole(setup.scale) && !traits.fractionalScales) {
+        return traits.whyWholeScalesOnly;
+    }
+    if (setup.titleBar == TitleBarPlugin::Cairo) {
+        if (!waylandGlfwDir.empty()) {
+            return "GLFW 3.3 draws its own title bars, without libdecor";
+        }
+        if (!fs::exists(libdecorPluginDir + "/libdecor-cairo.so")) {
+            return "libdecor's cairo plugin is not installed in " + libdecorPluginDir;
+        }
+    }
+    if (traits.cannot) {
+        if (auto reason = traits.cannot(setup)) {
+            return reason;
         }
     }
     // The backdrop is a Wayland client on every desktop.
-    if (!waylandGlfwDir.empty() && !std::filesystem::exists(waylandGlfwDir + "/libglfw.so.3")) {
+    if (!waylandGlfwDir.empty() && !fs::exists(waylandGlfwDir + "/libglfw.so.3")) {
         return "the Wayland build of GLFW is not unpacked in " + waylandGlfwDir;
     }
     return std::nullopt;
 }
 
-DesktopSession::DesktopSession(Compositor compositor, ClientPlatform platform, double scale,
-                               double secondScale)
-    : kind(compositor), platform(platform), scale(scale), secondScale(secondScale),
-      outputs(secondScale != 0 ? 2 : 1), modeScale(std::max(scale, secondScale)),
+DesktopSession::DesktopSession(const DesktopSetup& setup)
+    : setup(setup), traits(traits_of(setup.compositor)), outputs(setup.secondScale != 0 ? 2 : 1),
+      modeScale(std::max(setup.scale, setup.secondScale)),
       xServer(false, {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
-    if (kind == Compositor::Mutter) {
+    if (!traits.runsAsRoot && running_as_root()) {
+        const passwd* user = unprivileged_user();
+        compositorUid = static_cast<int>(user->pw_uid);
+        compositorGid = static_cast<int>(user->pw_gid);
+    }
+    fs::create_directories(compositorHome.path() + "/config");
+    if (setup.titleBar == TitleBarPlugin::Cairo) {
+        cairoPluginDir = scratch.path() + "/libdecor-cairo";
+        fs::create_directory(cairoPluginDir);
+        fs::create_symlink(libdecorPluginDir + "/libdecor-cairo.so",
+                           cairoPluginDir + "/libdecor-cairo.so");
+    }
+    if (traits.sessionBus) {
         start_session_bus();
-        if (!whole(scale)) {
-            turn_on_fractional_scaling();
-        }
     }
     start_compositor();
+    find_socket();
+    if (traits.onceListening) {
+        traits.onceListening(SessionPlace{setup, outputs, modeScale, xServer.display(),
+                                          runtimeDir.path(), compositorHome.path() + "/config",
+                                          scratch.path(), sessionBusAddress, wayland_client_env()});
+    }
     find_output_window();
+    if (setup.platform == ClientPlatform::XWayland) {
+        find_xwayland();
+    }
     show_backdrop();
 }
 
@@ -186,7 +195,7 @@ void DesktopSession::start_session_bus() {
     // own folders.
     ChildProcess::Options options;
     options.setEnv = {"XDG_RUNTIME_DIR=" + runtimeDir.path(),
-                      "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
+                      "XDG_CONFIG_HOME=" + compositorHome.path() + "/config"};
     sessionBus = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
         options);
@@ -201,91 +210,71 @@ void DesktopSession::start_session_bus() {
     }
 }
 
-void DesktopSession::turn_on_fractional_scaling() const {
-    // As GNOME's settings turn it on: through dconf, on the session's bus.
-    const std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress,
-                                          "XDG_RUNTIME_DIR=" + runtimeDir.path(),
-                                          "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
-    std::string features;
-    if (run_command({"gsettings", "set", "org.gnome.mutter", "experimental-features",
-                     "['scale-monitor-framebuffer']"},
-                    nullptr, env) != 0 ||
-        run_command({"gsettings", "get", "org.gnome.mutter", "experimental-features"}, &features,
-                    env) != 0 ||
-        features.find("scale-monitor-framebuffer") == std::string::npos) {
-        throw std::runtime_error("mutter's fractional scaling did not turn on: " + features);
-    }
-}
-
 void DesktopSession::start_compositor() {
+    const std::string configDir = compositorHome.path() + "/config";
+    const Launch launch = traits.launch(SessionPlace{setup,
+                                                     outputs,
+                                                     modeScale,
+                                                     xServer.display(),
+                                                     runtimeDir.path(),
+                                                     configDir,
+                                                     scratch.path(),
+                                                     sessionBusAddress,
+                                                     {}});
     ChildProcess::Options options;
     options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
-                      "XDG_CONFIG_HOME=" + scratch.path() + "/config"};
+                      "XDG_CONFIG_HOME=" + configDir};
+    options.setEnv.insert(options.setEnv.end(), launch.env.begin(), launch.env.end());
     options.unsetEnv = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
-    const std::string width = std::to_string(logicalWidth);
-    const std::string height = std::to_string(logicalHeight);
-    std::ostringstream scaleText;
-    scaleText << scale;
-    std::vector<std::string> argv;
-    switch (kind) {
-    case Compositor::Weston:
-        argv = {"weston",
-                "--backend=x11-backend.so",
-                "--use-pixman",
-                std::string("--socket=") + socketName,
-                "--width=" + width,
-                "--height=" + height,
-                "--scale=" + scaleText.str(),
-                "--idle-time=0"};
-        break;
-    case Compositor::Mutter:
-        // It stays in the dark without a session bus of its own, and its output is a window of
-        // the size that this mode names, in the output's own pixels.
-        options.setEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress);
-        options.setEnv.push_back(
-            "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(scaled(logicalWidth, modeScale)) +
-            "x" + std::to_string(scaled(logicalHeight, modeScale)));
-        // A second output lies to the right of the first, with a mode of the same size.
-        if (outputs == 2) {
-            scaleText << "," << secondScale;
-            options.setEnv.push_back("MUTTER_DEBUG_NUM_DUMMY_MONITORS=2");
-        }
-        options.setEnv.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + scaleText.str());
-        argv = {"mutter", "--nested", "--wayland", std::string("--wayland-display=") + socketName};
-        if (platform == ClientPlatform::Wayland) {
-            argv.push_back("--no-x11");
-        }
-        break;
-    case Compositor::KWin: {
-        // A copy without the file capability that the installed binary carries, which a
-        // container's bounding set may lack. Qt's platform plugin goes by the program's name.
-        std::string installedPath;
-        run_command({"sh", "-c", "command -v kwin_wayland"}, &installedPath);
-        const std::string copy = scratch.path() + "/kwin_wayland";
-        std::filesystem::copy_file(installedPath.substr(0, installedPath.find('\n')), copy);
-        argv = {copy,           "--x11-display", xServer.display(), "--socket", socketName,
-                "--width",      width,           "--height",        height,     "--scale",
-                scaleText.str()};
-        break;
-    }
+    std::vector<std::string> argv = launch.argv;
+    if (compositorUid >= 0) {
+        // Its folders become its user's, the runtime folder still private to its owner; the
+        // tests, as root, reach its socket all the same.
+        options.setEnv.push_back("HOME=" + compositorHome.path());
+        give_to(compositorHome.path(), compositorUid, compositorGid);
+        give_to(runtimeDir.path(), compositorUid, compositorGid);
+        argv = as_compositor_user(argv);
     }
     compositor = std::make_unique<ChildProcess>(argv, options);
 }
 
+std::vector<std::string> DesktopSession::as_compositor_user(std::vector<std::string> argv) const {
+    if (compositorUid < 0) {
+        return argv;
+    }
+    std::vector<std::string> prefixed = {"setpriv", "--reuid=" + std::to_string(compositorUid),
+                                         "--regid=" + std::to_string(compositorGid),
+                                         "--clear-groups", "--"};
+    prefixed.insert(prefixed.end(), argv.begin(), argv.end());
+    return prefixed;
+}
+
+void DesktopSession::find_socket() {
+    socketName =
+        watch_for([this] { return wayland_socket_in(runtimeDir.path()); }, 20s, *compositor);
+    if (socketName.empty()) {
+        throw std::runtime_error("the compositor made no Wayland socket: " + log());
+    }
+}
+
 void DesktopSession::find_output_window() {
-    const std::string socketPath = runtimeDir.path() + "/" + socketName;
-    const std::vector<std::string> search =
-        kind == Compositor::Weston
-            ? std::vector<std::string>{"xdotool", "search", "--classname", "weston"}
-            : std::vector<std::string>{"xdotool", "search", "--pid",
-                                       std::to_string(compositor->pid())};
+    // The one window that the compositor shows on its X server.
+    std::string root;
+    xServer.run({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root);
+    root = root.substr(0, root.find('\n'));
     outputWindow = watch_for(
         [&] {
             std::string ids;
-            if (!std::filesystem::exists(socketPath) || xServer.run(search, &ids) != 0) {
-                return std::string();
+            xServer.run({"xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name", ""},
+                        &ids);
+            std::istringstream lines(ids);
+            std::string id;
+            while (std::getline(lines, id)) {
+                if (id != root) {
+                    return id;
+                }
             }
-            return ids.substr(0, ids.find('\n'));
+            return std::string();
         },
         20s, *compositor);
     if (outputWindow.empty()) {
@@ -315,21 +304,24 @@ void DesktopSession::find_output_window() {
     // The first output's part of the window, over its size in logical pixels: its mode's pixels
     // over its scale.
     primaryWidth = outputWidth / outputs;
-    screenScale = primaryWidth / (scaled(logicalWidth, modeScale) / scale);
-    // The X keyboard focus stays on the output window from now on. Were it to leave and come
-    // back, weston would hand the keyboard back to the window that had it when it left.
+    screenScale = primaryWidth / (scaled(logicalWidth, modeScale) / setup.scale);
+    // The X keyboard focus stays on the output window from now on.
     xServer.run({"xdotool", "windowfocus", "--sync", outputWindow});
-    if (platform == ClientPlatform::XWayland) {
-        static const std::regex announced("Using public X11 display (:[0-9]+)");
-        xwaylandDisplay = watch_for(
-            [&] {
-                std::smatch match;
-                const std::string text = log();
-                return std::regex_search(text, match, announced) ? match[1].str() : "";
-            },
-            20s, *compositor);
-        if (xwaylandDisplay.empty()) {
-            throw std::runtime_error("the compositor announced no XWayland display: " + log());
+}
+
+void DesktopSession::find_xwayland() {
+    xwaylandDisplay =
+        watch_for([this] { return x_display_locked_by(compositor->pid()); }, 20s, *compositor);
+    if (xwaylandDisplay.empty()) {
+        throw std::runtime_error("the compositor made no XWayland display: " + log());
+    }
+    if (compositorUid >= 0 && traits.xwaylandCookie.empty()) {
+        const passwd* me = getpwuid(geteuid());
+        std::string said;
+        if (run_command(as_compositor_user({"xhost", std::string("+si:localuser:") + me->pw_name}),
+                        &said, {"DISPLAY=" + xwaylandDisplay}) != 0) {
+            throw std::runtime_error("the compositor's XWayland did not let the tests in: " + said +
+                                     "\ncompositor: " + log());
         }
     }
 }
@@ -384,55 +376,68 @@ void DesktopSession::park_pointer() const {
     // title bar, clear of every client area, and then leaves the output where it can.
     xServer.run({"xdotool", "mousemove", "--window", outputWindow,
                  std::to_string(primaryWidth * 3 / 4), "0"});
-    if (kind != Compositor::Weston) {
+    if (traits.pointerMayLeave) {
         xServer.run({"xdotool", "mousemove", std::to_string(outputWidth + 40), "0"});
     }
 }
 
-void DesktopSession::direct_wayland_client(ChildProcess::Options& options) const {
-    options.setEnv.push_back(std::string("WAYLAND_DISPLAY=") + socketName);
-    options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
-    options.setEnv.push_back("XDG_SESSION_TYPE=wayland");
+std::vector<std::string> DesktopSession::wayland_client_env() const {
+    std::vector<std::string> env = {"WAYLAND_DISPLAY=" + socketName,
+                                    "XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                                    "XDG_SESSION_TYPE=wayland"};
     if (!waylandGlfwDir.empty()) {
-        options.setEnv.push_back("LD_LIBRARY_PATH=" + waylandGlfwDir);
+        env.push_back("LD_LIBRARY_PATH=" + waylandGlfwDir);
     }
+    if (!cairoPluginDir.empty()) {
+        env.push_back("LIBDECOR_PLUGIN_DIR=" + cairoPluginDir);
+    }
+    return env;
+}
+
+void DesktopSession::direct_wayland_client(ChildProcess::Options& options) const {
+    const std::vector<std::string> env = wayland_client_env();
+    options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
     options.unsetEnv.push_back("DISPLAY");
 }
 
 void DesktopSession::direct_client(ChildProcess::Options& options) const {
-    if (platform == ClientPlatform::Wayland) {
+    if (setup.platform == ClientPlatform::Wayland) {
         direct_wayland_client(options);
         return;
     }
-    // mutter admits X11 clients with the cookie that it wrote for its XWayland.
-    std::string cookie;
-    for (const auto& entry : std::filesystem::directory_iterator(runtimeDir.path())) {
-        if (entry.path().filename().string().rfind(".mutter-Xwaylandauth", 0) == 0) {
-            cookie = entry.path().string();
-        }
-    }
     options.setEnv.push_back("DISPLAY=" + xwaylandDisplay);
-    options.setEnv.push_back("XAUTHORITY=" + cookie);
     options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
     options.setEnv.push_back("XDG_SESSION_TYPE=x11");
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
+    // An XWayland that wants a cookie from its clients wrote it into the runtime folder.
+    if (!traits.xwaylandCookie.empty()) {
+        for (const auto& entry : fs::directory_iterator(runtimeDir.path())) {
+            if (entry.path().filename().string().rfind(traits.xwaylandCookie, 0) == 0) {
+                options.setEnv.push_back("XAUTHORITY=" + entry.path().string());
+            }
+        }
+    }
 }
 
 bool DesktopSession::press_key(const std::string& keyName) const {
     return xServer.press_key(outputWindow, keyName);
 }
 
+bool DesktopSession::libdecor_draws_title_bars() const {
+    return waylandGlfwDir.empty();
+}
+
 std::vector<CloseControl> DesktopSession::close_controls() const {
-    // A title bar with buttons comes from the compositor (KWin, and every compositor's window
-    // manager for X11 clients) or from libdecor, which GLFW 3.4 uses; GLFW 3.3's own Wayland
-    // title bar has none.
-    const bool closeButton =
-        kind == Compositor::KWin || platform == ClientPlatform::XWayland || waylandGlfwDir.empty();
     std::vector<CloseControl> controls;
-    if (kind == Compositor::Mutter) {
+    if (!traits.closeKey.empty()) {
         controls.push_back(CloseControl::CloseKey);
     }
-    if (closeButton) {
+    // A title bar with buttons comes from the compositor where it draws the window's title bar
+    // (every compositor draws those of its X11 windows), and otherwise from libdecor, which
+    // GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
+    const bool compositorDraws =
+        setup.platform == ClientPlatform::XWayland || traits.drawsWaylandTitleBars;
+    if (compositorDraws ? traits.closeButtons : libdecor_draws_title_bars()) {
         controls.push_back(CloseControl::CloseButton);
     }
     return controls;
@@ -440,7 +445,7 @@ std::vector<CloseControl> DesktopSession::close_controls() const {
 
 bool DesktopSession::close_window(CloseControl control, const ClientArea& window) const {
     if (control == CloseControl::CloseKey) {
-        return press_key("alt+F4");
+        return press_key(traits.closeKey);
     }
     const auto button = find_close_button(screenshot(), window);
     if (!button) {
@@ -460,24 +465,24 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
 }
 
 std::optional<std::string> DesktopSession::cannot_maximise() const {
-    if (kind == Compositor::Weston) {
-        return "weston has no key to maximise a window; a double click on libdecor's title bar "
-               "maximises it, but restored it keeps the maximised size, since weston leaves the "
-               "size to the client and GLFW 3.4 does not remember the old one";
+    if (!traits.whyNoMaximise.empty()) {
+        return traits.whyNoMaximise;
     }
     return std::nullopt;
 }
 
 bool DesktopSession::move_to_next_output() const {
-    return press_key("super+shift+Right");
+    return press_key(traits.nextOutputKey);
 }
 
 bool DesktopSession::maximise(const ClientArea& window) const {
-    return kind == Compositor::Mutter ? press_key("super+Up") : double_click_title_bar(window);
+    return traits.maximiseByDoubleClick ? double_click_title_bar(window)
+                                        : press_key(traits.maximiseKey);
 }
 
 bool DesktopSession::restore(const ClientArea& window) const {
-    return kind == Compositor::Mutter ? press_key("super+Down") : double_click_title_bar(window);
+    return traits.maximiseByDoubleClick ? double_click_title_bar(window)
+                                        : press_key(traits.restoreKey);
 }
 
 bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
@@ -488,6 +493,16 @@ bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
                                       "--repeat", "2", "--delay", "80", "1"}) == 0;
     park_pointer();
     return clicked;
+}
+
+std::optional<std::string> DesktopSession::gdk_may_end_it() const {
+    if (setup.platform != ClientPlatform::Wayland || !libdecor_draws_title_bars() ||
+        !cairoPluginDir.empty() || !fs::exists(libdecorPluginDir + "/libdecor-gtk.so")) {
+        return std::nullopt;
+    }
+    return "GLFW 3.4 loads libdecor, and libdecor its GTK plugin, wherever the compositor draws "
+           "the title bars too; GTK has a Wayland connection of its own, and GDK ends the "
+           "program with _exit(1) when it reads from it broken before GLFW sees its own";
 }
 
 Screenshot DesktopSession::screenshot() const {

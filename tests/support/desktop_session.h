@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_traits.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -11,16 +12,8 @@
 #include <string>
 #include <vector>
 
-// The Wayland compositors that desktops are made of: weston with its desktop shell, GNOME's
-// mutter and KDE's KWin.
-enum class Compositor { Weston, Mutter, KWin };
-
-// How a program reaches the compositor: as a native Wayland client, or as an X11 client of the
-// compositor's XWayland.
-enum class ClientPlatform { Wayland, XWayland };
-
-// The ways a desktop lets its user close a window: its close key (GNOME's Alt+F4), or a click
-// on the close button of the window's title bar.
+// The ways a desktop lets its user close a window: its close key (Alt+F4, say), or a click on
+// the close button of the window's title bar.
 enum class CloseControl { CloseKey, CloseButton };
 
 // A desktop session of a test's own: a real compositor running as a client of a private Xvfb,
@@ -35,13 +28,16 @@ class DesktopSession {
     static constexpr Rgb backdropColour{255, 0, 255};
 
     // Why no such session can be had on this machine, if so.
-    // A second output, where `secondScale` is not 0, lies to the right of the first at that
-    // scale; new windows open on the first.
+    static std::optional<std::string> unavailable(const DesktopSetup& setup);
     static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform,
-                                                  double scale, double secondScale = 0);
+                                                  double scale, double secondScale = 0) {
+        return unavailable(DesktopSetup{compositor, platform, scale, secondScale});
+    }
 
+    explicit DesktopSession(const DesktopSetup& setup);
     DesktopSession(Compositor compositor, ClientPlatform platform, double scale,
-                   double secondScale = 0);
+                   double secondScale = 0)
+        : DesktopSession(DesktopSetup{compositor, platform, scale, secondScale}) {}
 
     // Screen pixels a logical pixel takes in the output window: the scale, except where the
     // compositor draws its nested output in logical pixels (mutter at a fractional scale).
@@ -67,6 +63,9 @@ class DesktopSession {
     // Maximises the window, or restores it, as the desktop's user does.
     bool maximise(const ClientArea& window) const;
     bool restore(const ClientArea& window) const;
+    // Why a Wayland window of the program may be ended by GDK, with status 1, when the
+    // compositor goes away, rather than end by itself with 0; nothing where it cannot be.
+    std::optional<std::string> gdk_may_end_it() const;
 
     // The whole composited screen.
     Screenshot screenshot() const;
@@ -77,28 +76,37 @@ class DesktopSession {
 
   private:
     void start_session_bus();
-    void turn_on_fractional_scaling() const;
     void start_compositor();
+    void find_socket();
     void find_output_window();
+    void find_xwayland();
     void show_backdrop();
     void settle_client_scale();
     void park_pointer() const;
     void direct_wayland_client(ChildProcess::Options& options) const;
+    std::vector<std::string> wayland_client_env() const;
+    std::vector<std::string> as_compositor_user(std::vector<std::string> argv) const;
+    bool libdecor_draws_title_bars() const;
     bool double_click_title_bar(const ClientArea& window) const;
 
-    Compositor kind;
-    ClientPlatform platform;
-    double scale;
-    double secondScale;
+    DesktopSetup setup;
+    const DesktopTraits& traits;
     int outputs;
     double modeScale; // the scale that each output's mode is made for
     PrivateXServer xServer;
     TempDir runtimeDir; // private to its owner, as Wayland requires
     TempDir scratch;
+    TempDir compositorHome;     // the compositor's settings and home, its user's own
+    std::string cairoPluginDir; // libdecor's cairo plugin alone, where the title bar is cairo's
+    // The unprivileged user that the compositor runs as, where the tests run as root and the
+    // compositor does not; -1 where it runs as the tests' own user.
+    int compositorUid = -1;
+    int compositorGid = -1;
     std::unique_ptr<ChildProcess> sessionBus;
     std::string sessionBusAddress;
     std::unique_ptr<ChildProcess> compositor;
     std::unique_ptr<ChildProcess> backdrop;
+    std::string socketName;
     std::string outputWindow;
     int outputWidth = 0; // the output window's size on the screen
     int outputHeight = 0;

@@ -1,0 +1,232 @@
+// The rows of desktop_traits.h: one function for each desktop, saying how it differs.
+#include "tests/support/child_process.h"
+#include "tests/support/desktop_traits.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+int scaled(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
+
+bool whole(double scale) {
+    return scale == std::floor(scale);
+}
+
+std::string text(double number) {
+    std::ostringstream out;
+    out << number;
+    return out.str();
+}
+
+// The output's mode in its own pixels: its logical size at the scale it is made for.
+std::string mode(const SessionPlace& place) {
+    return std::to_string(scaled(logicalWidth, place.modeScale)) + "x" +
+           std::to_string(scaled(logicalHeight, place.modeScale));
+}
+
+std::string write_file(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << content;
+    return path;
+}
+
+// The wlroots family nested on X11, drawing with the processor alone.
+const std::vector<std::string> wlrootsEnv = {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"};
+
+DesktopTraits weston() {
+    DesktopTraits row;
+    row.name = "weston";
+    row.commands = {"weston"};
+    row.fractionalScales = false;
+    row.whyWholeScalesOnly = "weston scales its outputs by whole numbers only";
+    row.launch = [](const SessionPlace& place) {
+        return Launch{{"weston", "--backend=x11-backend.so", "--use-pixman",
+                       "--width=" + std::to_string(logicalWidth),
+                       "--height=" + std::to_string(logicalHeight),
+                       "--scale=" + text(place.setup.scale), "--idle-time=0"},
+                      {}};
+    };
+    row.whyNoMaximise =
+        "weston has no key to maximise a window; a double click on libdecor's title bar "
+        "maximises it, but restored it keeps the maximised size, since weston leaves the size to "
+        "the client and GLFW 3.4 does not remember the old one";
+    // Were the X keyboard focus to leave its output window and come back, weston would hand
+    // the keyboard back to the window that had it when it left.
+    row.pointerMayLeave = false;
+    return row;
+}
+
+// mutter's fractional scaling, an experimental feature, turned on as GNOME's settings do it:
+// through dconf, on the session's bus.
+void turn_on_fractional_scaling(const SessionPlace& place) {
+    const std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus,
+                                          "XDG_RUNTIME_DIR=" + place.runtimeDir,
+                                          "XDG_CONFIG_HOME=" + place.configDir};
+    std::string features;
+    if (run_command({"gsettings", "set", "org.gnome.mutter", "experimental-features",
+                     "['scale-monitor-framebuffer']"},
+                    nullptr, env) != 0 ||
+        run_command({"gsettings", "get", "org.gnome.mutter", "experimental-features"}, &features,
+                    env) != 0 ||
+        features.find("scale-monitor-framebuffer") == std::string::npos) {
+        throw std::runtime_error("mutter's fractional scaling did not turn on: " + features);
+    }
+}
+
+DesktopTraits mutter() {
+    DesktopTraits row;
+    row.name = "mutter";
+    row.commands = {"mutter", "dbus-daemon"};
+    row.twoOutputs = true;
+    row.cannot = [](const DesktopSetup& setup) -> std::optional<std::string> {
+        if (setup.secondScale != 0 && !whole(setup.scale * setup.secondScale)) {
+            return "mutter's nested outputs come in twos here at whole scales only";
+        }
+        // Its fractional scaling is an experimental feature, named in its settings.
+        std::string description;
+        if (!whole(setup.scale) &&
+            (run_command({"gsettings", "describe", "org.gnome.mutter", "experimental-features"},
+                         &description) != 0 ||
+             description.find("scale-monitor-framebuffer") == std::string::npos)) {
+            return "this mutter has no experimental feature scale-monitor-framebuffer, or "
+                   "gsettings is not installed";
+        }
+        return std::nullopt;
+    };
+    // It stays in the dark without a session bus of its own.
+    row.sessionBus = true;
+    row.launch = [](const SessionPlace& place) {
+        if (!whole(place.setup.scale)) {
+            turn_on_fractional_scaling(place);
+        }
+        // Its output is a window of the size that the mode names, in the output's own pixels;
+        // a second output lies to the right of the first, with a mode of the same size.
+        Launch launch;
+        launch.env = {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus,
+                      "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + mode(place)};
+        std::string scales = text(place.setup.scale);
+        if (place.outputs == 2) {
+            scales += "," + text(place.setup.secondScale);
+            launch.env.push_back("MUTTER_DEBUG_NUM_DUMMY_MONITORS=2");
+        }
+        launch.env.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + scales);
+        launch.argv = {"mutter", "--nested", "--wayland"};
+        if (place.setup.platform == ClientPlatform::Wayland) {
+            launch.argv.push_back("--no-x11");
+        }
+        return launch;
+    };
+    // It draws the title bars of X11 windows only, with a close button.
+    row.closeButtons = true;
+    row.closeKey = "alt+F4";
+    row.maximiseKey = "super+Up";
+    row.restoreKey = "super+Down";
+    row.nextOutputKey = "super+shift+Right";
+    row.xwaylandCookie = ".mutter-Xwaylandauth";
+    return row;
+}
+
+DesktopTraits kwin() {
+    DesktopTraits row;
+    row.name = "KWin";
+    row.commands = {"kwin_wayland"};
+    row.launch = [](const SessionPlace& place) {
+        // A copy without the file capability that the installed binary carries, which a
+        // container's bounding set may lack. Qt's platform plugin goes by the program's name.
+        std::string installedPath;
+        run_command({"sh", "-c", "command -v kwin_wayland"}, &installedPath);
+        const std::string copy = place.scratch + "/kwin_wayland";
+        std::filesystem::copy_file(installedPath.substr(0, installedPath.find('\n')), copy);
+        // KWin 6 takes an output's scale from its saved settings, and without them from the
+        // monitor's size, which a nested output has none of: the scale is 1 unless the settings
+        // say otherwise. `--scale` makes the mode of that scale. KWin 5 reads no such file.
+        write_file(place.configDir + "/kwinoutputconfig.json",
+                   R"([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": )" +
+                       text(place.setup.scale) + R"(}]},
+ {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true,
+   "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+)");
+        return Launch{{copy, "--x11-display", place.xDisplay, "--width",
+                       std::to_string(logicalWidth), "--height", std::to_string(logicalHeight),
+                       "--scale", text(place.setup.scale)},
+                      {}};
+    };
+    row.drawsWaylandTitleBars = true;
+    row.closeButtons = true;
+    row.maximiseByDoubleClick = true;
+    return row;
+}
+
+DesktopTraits sway() {
+    DesktopTraits row;
+    row.name = "sway";
+    row.commands = {"sway"};
+    // Debian 12's will not run as root ("Unable to drop root").
+    row.runsAsRoot = false;
+    row.launch = [](const SessionPlace& place) {
+        // A new window of the program floats at its own size rather than being tiled, and
+        // focus stays where the keys put it, wherever the pointer goes.
+        const std::string config =
+            write_file(place.configDir + "/sway/config",
+                       "output * mode " + mode(place) + " scale " + text(place.setup.scale) + "\n" +
+                           "focus_follows_mouse no\n"
+                           "for_window [title=\"^Quillmoss$\"] floating enable\n"
+                           "bindsym Mod4+Shift+q kill\n");
+        return Launch{{"sway", "--config", config}, wlrootsEnv};
+    };
+    // It draws title bars without buttons; its key for closing a window runs its `kill`.
+    row.drawsWaylandTitleBars = true;
+    row.closeKey = "super+shift+q";
+    row.whyNoMaximise = "sway has no maximised state: its windows are tiled, floating or "
+                        "fullscreen";
+    return row;
+}
+
+DesktopTraits labwc() {
+    DesktopTraits row;
+    row.name = "labwc";
+    row.commands = {"labwc", "wlr-randr"};
+    row.whereFrom = "Debian has labwc from 13 on";
+    row.runsAsRoot = false;
+    row.launch = [](const SessionPlace& place) {
+        const std::string dir = place.configDir + "/labwc";
+        write_file(dir + "/rc.xml", R"(<?xml version="1.0"?>
+<labwc_config>
+  <core><decoration>server</decoration></core>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+</labwc_config>
+)");
+        return Launch{{"labwc", "--config-dir", dir}, wlrootsEnv};
+    };
+    // It keeps no settings of its outputs: they are set as its users set them.
+    row.onceListening = [](const SessionPlace& place) {
+        std::string said;
+        if (run_command({"wlr-randr", "--output", "X11-1", "--custom-mode", mode(place), "--scale",
+                         text(place.setup.scale)},
+                        &said, place.clientEnv) != 0) {
+            throw std::runtime_error("wlr-randr could not set labwc's output: " + said);
+        }
+    };
+    row.drawsWaylandTitleBars = true;
+    row.closeButtons = true;
+    row.closeKey = "alt+F4";
+    row.maximiseByDoubleClick = true;
+    return row;
+}
+
+} // namespace
+
+const DesktopTraits& traits_of(Compositor compositor) {
+    static const std::map<Compositor, DesktopTraits> rows = {
+        {Compositor::Weston, weston()}, {Compositor::Mutter, mutter()}, {Compositor::KWin, kwin()},
+        {Compositor::Sway, sway()},     {Compositor::Labwc, labwc()},
+    };
+    return rows.at(compositor);
+}

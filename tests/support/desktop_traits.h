@@ -1,0 +1,101 @@
+#pragma once
+
+// The desktops that the tests run the program on, one row of traits each: how its compositor
+// starts nested on an X server, what its user does to close, maximise or move a window, and
+// what the session must do for it. A desktop session (desktop_session.h) reads nothing else of
+// the compositor, so that another desktop is another row.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The Wayland compositors that desktops are made of: weston with its desktop shell, GNOME's
+// mutter, KDE's KWin, and two of the wlroots family, the tiling sway and labwc, the desktop of
+// Raspberry Pi OS.
+enum class Compositor { Weston, Mutter, KWin, Sway, Labwc };
+
+// How a program reaches the compositor: as a native Wayland client, or as an X11 client of the
+// compositor's XWayland.
+enum class ClientPlatform { Wayland, XWayland };
+
+// Which of libdecor's plugins draws the title bar around a Wayland window of GLFW 3.4 where
+// the compositor leaves title bars to its windows: the one that libdecor picks from those
+// installed (it takes the one of highest priority, GTK's where that is installed, as on every
+// GNOME desktop), or cairo's alone.
+enum class TitleBarPlugin { Installed, Cairo };
+
+// A desktop as a test asks for it.
+struct DesktopSetup {
+    Compositor compositor;
+    ClientPlatform platform = ClientPlatform::Wayland;
+    double scale = 1;
+    double secondScale = 0; // a second output to the right of the first at this scale, if not 0
+    TitleBarPlugin titleBar = TitleBarPlugin::Installed;
+};
+
+// The compositor's output in logical pixels, the units that windows are measured in. At scale
+// 1 it lies inside a screen of 1280 by 1024, and the screen grows with the scale.
+inline constexpr int logicalWidth = 1200;
+inline constexpr int logicalHeight = 900;
+
+// What a row works with while its compositor starts.
+struct SessionPlace {
+    const DesktopSetup& setup;
+    int outputs;            // 1, or 2 with a second output
+    double modeScale;       // the scale that each output's mode is made for
+    std::string xDisplay;   // the X server on which the output window opens
+    std::string runtimeDir; // XDG_RUNTIME_DIR, the compositor's own
+    std::string configDir;  // XDG_CONFIG_HOME, where its settings may be written first
+    std::string scratch;    // a folder for anything else
+    std::string sessionBus; // the address of the session's bus, where the row asks for one
+    std::vector<std::string> clientEnv; // points a Wayland client at it, once it listens
+};
+
+// The command that starts the compositor, and what it adds to the session's environment.
+struct Launch {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+};
+
+struct DesktopTraits {
+    std::string name;
+    // Commands it cannot run without, and where to get them when one is missing.
+    std::vector<std::string> commands;
+    std::string whereFrom;
+    // Its outputs: whether their scale can be fractional (and why not), whether it can have two.
+    bool fractionalScales = true;
+    std::string whyWholeScalesOnly;
+    bool twoOutputs = false;
+    // Why it cannot give a setup that the traits above allow, where it depends on its version.
+    std::function<std::optional<std::string>(const DesktopSetup&)> cannot;
+
+    bool sessionBus = false; // it needs a D-Bus session bus of its own
+    bool runsAsRoot = true;  // false: the session starts it as an unprivileged user when root
+    // Writes its settings and says how to start it.
+    std::function<Launch(const SessionPlace&)> launch;
+    // What it needs once it listens, before its output window counts (a mode, a scale).
+    std::function<void(const SessionPlace&)> onceListening;
+
+    // Title bars: whether it draws them around Wayland windows that ask it to (through
+    // xdg-decoration; every compositor draws those of its X11 windows), and whether its own
+    // title bars have a close button.
+    bool drawsWaylandTitleBars = false;
+    bool closeButtons = false;
+    // The key that closes the focused window; empty where it has none.
+    std::string closeKey;
+    // Maximising: by its keys, or by a double click on the title bar, or why not at all.
+    std::string maximiseKey;
+    std::string restoreKey;
+    bool maximiseByDoubleClick = false;
+    std::string whyNoMaximise;
+    // The key that moves the focused window to the next output, where it has two.
+    std::string nextOutputKey;
+    // Whether the X pointer may leave the output window once parked, rather than rest on its
+    // top row.
+    bool pointerMayLeave = true;
+    // The prefix of the cookie file that its XWayland wants from X11 clients, in the runtime
+    // folder; empty where XWayland admits the clients of the compositor's own user instead.
+    std::string xwaylandCookie;
+};
+
+const DesktopTraits& traits_of(Compositor compositor);
