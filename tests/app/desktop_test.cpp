@@ -391,7 +391,7 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
     const auto gdk = session->gdk_may_end_it();
     if (gdk && program->exit_status() == 1) {
         EXPECT_TRUE(
-            std::regex_search(program->stderr_text(), std::regex("Gdk-Message: [^\n]*display")))
+            std::regex_search(program->stderr_text(), std::regex("Gdk-Message: [^\n]*(display|Wayland compositor)")))
             << "status 1 without GDK's word on standard error: " << program->stderr_text();
         return;
     }

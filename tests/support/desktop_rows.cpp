@@ -3,6 +3,7 @@
 #include "tests/support/desktop_traits.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -168,8 +169,15 @@ DesktopTraits sway() {
     DesktopTraits row;
     row.name = "sway";
     row.commands = {"sway"};
-    // Debian 12's will not run as root ("Unable to drop root").
-    row.runsAsRoot = false;
+    // Before 1.8 (Debian 12's 1.7) it will not run as root: "Unable to drop root".
+    row.refusesRoot = [] {
+        std::string version;
+        run_command({"sway", "--version"}, &version);
+        int major = 0;
+        int minor = 0;
+        return std::sscanf(version.c_str(), "sway version %d.%d", &major, &minor) == 2 &&
+               (major < 1 || (major == 1 && minor < 8));
+    };
     row.launch = [](const SessionPlace& place) {
         // A new window of the program floats at its own size rather than being tiled, and
         // focus stays where the keys put it, wherever the pointer goes.
@@ -194,7 +202,6 @@ DesktopTraits labwc() {
     row.name = "labwc";
     row.commands = {"labwc", "wlr-randr"};
     row.whereFrom = "Debian has labwc from 13 on";
-    row.runsAsRoot = false;
     row.launch = [](const SessionPlace& place) {
         const std::string dir = place.configDir + "/labwc";
         write_file(dir + "/rc.xml", R"(<?xml version="1.0"?>

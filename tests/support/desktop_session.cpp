@@ -116,9 +116,15 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
                    (traits.whereFrom.empty() ? "" : " (" + traits.whereFrom + ")");
         }
     }
-    const bool asAnotherUser = !traits.runsAsRoot && running_as_root();
-    if (asAnotherUser && unprivileged_user() == nullptr) {
-        return traits.name + " does not run as root, and there is no user nobody to run it as";
+    const bool asAnotherUser = traits.refusesRoot && running_as_root() && traits.refusesRoot();
+    if (asAnotherUser) {
+        if (unprivileged_user() == nullptr) {
+            return traits.name + " will not run as root, and there is no user nobody to run it as";
+        }
+        if ((fs::status("/").permissions() & fs::perms::others_exec) == fs::perms::none) {
+            return traits.name + " will not run as root, and the root folder is closed to other "
+                                 "users";
+        }
     }
     if (setup.platform == ClientPlatform::XWayland) {
         if (!installed("Xwayland")) {
@@ -161,7 +167,7 @@ DesktopSession::DesktopSession(const DesktopSetup& setup)
     : setup(setup), traits(traits_of(setup.compositor)), outputs(setup.secondScale != 0 ? 2 : 1),
       modeScale(std::max(setup.scale, setup.secondScale)),
       xServer(false, {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
-    if (!traits.runsAsRoot && running_as_root()) {
+    if (traits.refusesRoot && running_as_root() && traits.refusesRoot()) {
         const passwd* user = unprivileged_user();
         compositorUid = static_cast<int>(user->pw_uid);
         compositorGid = static_cast<int>(user->pw_gid);
@@ -451,15 +457,19 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
     if (!button) {
         return false;
     }
-    // The pointer comes to the button from the desktop above, as a hand on a mouse does: some
-    // title bars take no click from a pointer that moved onto the button from the title.
+    // The pointer comes to the button from the desktop above and then moves on it a little, as
+    // a hand on a mouse does: some title bars take no click from a pointer that moved onto the
+    // button from the title, and GTK's none from one that has not moved since it came in
+    // (mutter tells its windows of a relative move alone, not of a jump within them).
     const auto move = [this](int x, int y) {
         return xServer.run({"xdotool", "mousemove", "--window", outputWindow, std::to_string(x),
                             std::to_string(y), "sleep", "0.2"}) == 0;
     };
-    const bool clicked =
-        move(button->x, std::max(0, button->y - 40)) && move(button->x, button->y) &&
-        xServer.run({"xdotool", "mousedown", "1", "sleep", "0.1", "mouseup", "1"}) == 0;
+    const bool clicked = move(button->x, std::max(0, button->y - 40)) &&
+                         move(button->x, button->y) &&
+                         xServer.run({"xdotool", "mousemove_relative", "1", "0", "sleep", "0.2",
+                                      "mousemove_relative", "--", "-1", "0", "sleep", "0.2",
+                                      "mousedown", "1", "sleep", "0.1", "mouseup", "1"}) == 0;
     park_pointer();
     return clicked;
 }

@@ -70,7 +70,9 @@ struct DesktopTraits {
     std::function<std::optional<std::string>(const DesktopSetup&)> cannot;
 
     bool sessionBus = false; // it needs a D-Bus session bus of its own
-    bool runsAsRoot = true;  // false: the session starts it as an unprivileged user when root
+    // Whether it will not run as root: the session then starts it as an unprivileged user when
+    // the tests run as root. Null where it runs as any user.
+    std::function<bool()> refusesRoot;
     // Writes its settings and says how to start it.
     std::function<Launch(const SessionPlace&)> launch;
     // What it needs once it listens, before its output window counts (a mode, a scale).
