@@ -46,6 +46,8 @@ std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
     return out << desktop.name;
 }
 
+// Where GLFW 3.4 has libdecor draw the title bar (weston, mutter), the plugin is the one that
+// libdecor picks from those installed: GTK's on Debian 13, as on every GNOME desktop.
 const Desktop desktops[] = {
     {"Weston", Compositor::Weston, ClientPlatform::Wayland, 1},
     {"Gnome", Compositor::Mutter, ClientPlatform::Wayland, 1},
@@ -390,8 +392,8 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
     // the close control; GTK, under libdecor's GTK plugin, may find its own broken first.
     const auto gdk = session->gdk_may_end_it();
     if (gdk && program->exit_status() == 1) {
-        EXPECT_TRUE(
-            std::regex_search(program->stderr_text(), std::regex("Gdk-Message: [^\n]*(display|Wayland compositor)")))
+        EXPECT_TRUE(std::regex_search(
+            program->stderr_text(), std::regex("Gdk-Message: [^\n]*(display|Wayland compositor)")))
             << "status 1 without GDK's word on standard error: " << program->stderr_text();
         return;
     }
