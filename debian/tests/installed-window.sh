@@ -1,0 +1,94 @@
+# shellcheck shell=bash
+# What the tests of the installed package share; source this file. Each test starts the
+# installed quillmoss on an X server of its own, waits until its window shows the picture that
+# the test expects, presses Escape, and checks what it printed and its status.
+set -euo pipefail
+
+work=$(mktemp -d "${AUTOPKGTEST_TMP:-/tmp}/quillmoss.XXXXXX")
+server=""
+cleanup() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# An X server that picks a free display itself, listening on its socket file alone, so that
+# nothing outside this root (which shares its abstract socket names) can collide with it.
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    server=$!
+    local tries
+    for ((tries = 0; tries < 200; tries++)); do
+        [ -s "$work/display" ] && break
+        kill -0 "$server" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || fail "Xvfb gave no display in 10 s"
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+}
+
+# Prints the mean difference, in steps of 0 to 255 per channel, between two pictures of one
+# size in any netpbm format.
+mean_difference() {
+    paste <(pamtopnm -plain "$1" | tail -n +4 | tr -s ' ' '\n' | grep .) \
+        <(pamtopnm -plain "$2" | tail -n +4 | tr -s ' ' '\n' | grep .) |
+        awk '{ d = $1 - $2; s += d < 0 ? -d : d; n++ } END { printf "%.1f\n", n ? s / n : 255 }'
+}
+
+# The installed picture as the 640 by 480 square of the 800 by 600 window shows it: the centred
+# 80%, upright.
+installed_picture() {
+    bmptopnm /usr/share/quillmoss/RedLeavesTexture.bmp 2>/dev/null |
+        pamscale -xsize 640 -ysize 480
+}
+
+# Runs COMMAND... in FOLDER with the user's own environment on an X11 desktop, and checks that
+# its window shows EXPECTED (a picture made by installed_picture or from it) in the square
+# within a black margin, that Escape ends it with status 0, and that it printed its start-up
+# lines and nothing on standard error.
+expect_picture() {
+    local folder=$1 expected=$2
+    shift 2
+    start_x_server
+    (cd "$folder" && exec env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$@") \
+        >"$work/stdout" 2>"$work/stderr" &
+    local program=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmoss$' 2>/dev/null |
+        head -n 1) || true
+    [ -n "$window" ] || { cat "$work/stdout" "$work/stderr"; fail "no window appeared"; }
+
+    # The first frame follows the window's appearance: wait until the square is the picture.
+    local difference=255 tries
+    for ((tries = 0; tries < 100; tries++)); do
+        xwd -silent -id "$window" | xwdtopnm 2>/dev/null >"$work/window.ppm"
+        pamcut -left 80 -top 60 -width 640 -height 480 "$work/window.ppm" >"$work/square.ppm"
+        difference=$(mean_difference "$work/square.ppm" "$expected")
+        awk -v d="$difference" 'BEGIN { exit !(d <= 8) }' && break
+        sleep 0.1
+    done
+    echo "the square differs from the expected picture by $difference of 255 on average"
+    awk -v d="$difference" 'BEGIN { exit !(d <= 8) }' || fail "the square is not the picture"
+    local size
+    size=$(pamfile "$work/window.ppm" | grep -o '[0-9]* by [0-9]*')
+    [ "$size" = "800 by 600" ] || fail "the window is $size, not 800 by 600"
+    pamcut -left 0 -top 0 -width 80 -height 600 "$work/window.ppm" >"$work/margin.ppm"
+    [ "$(pamtopnm -plain "$work/margin.ppm" | tail -n +4 | tr -s ' ' '\n' | grep . | sort -u)" = 0 ] ||
+        fail "the margin beside the square is not black"
+
+    xdotool windowfocus --sync "$window" key Escape
+    local status=0
+    wait "$program" || status=$?
+    [ "$status" -eq 0 ] || fail "ended with status $status on Escape"
+    grep -q '^Renderer: ' "$work/stdout" && grep -q '^Press ESCAPE to exit\.$' "$work/stdout" ||
+        { cat "$work/stdout"; fail "the start-up lines are missing"; }
+    [ ! -s "$work/stderr" ] || { cat "$work/stderr"; fail "it wrote to standard error"; }
+    echo "it showed the picture and ended with status 0 on Escape"
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The package's autopkgtest (debian/tests), the way Debian tests an installed package: the
+# package that scripts/build-deb left, installed with what its tests depend on into a throwaway
+# root of this release (scripts/lib/throwaway-root), and tested there by autopkgtest's null
+# runner. Nothing is installed into this machine's own system. The root's base system is made
+# once and kept in CACHE.
+#
+#   autopkgtest_test.sh SOURCE_DIR DEB_BUILD CACHE
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source_dir=$1 deb_build=${2:-} cache=$3
+
+debs=("$deb_build"/quillmoss_*.deb)
+if [ -z "$deb_build" ] || [ ! -f "${debs[0]}" ]; then
+    echo "no package to test; scripts/build-deb makes one"
+    exit 77
+fi
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! sudo -n true 2>/dev/null; then
+        echo "SKIP: a throwaway root needs root, or sudo without a password"
+        exit 77
+    fi
+    as_root=(sudo -n)
+fi
+
+work="$scratch/work"
+mkdir -p "$work"
+cp "${debs[0]}" "$work/"
+mv "$(copy_of_source "$source_dir")" "$work/source"
+deb=$(basename "${debs[0]}")
+status=0
+"${as_root[@]}" "$source_dir/scripts/lib/throwaway-root" "$cache" "$work" \
+    "apt-get -q update >/dev/null && autopkgtest --output-dir out $deb source/ -- null" \
+    >"$scratch/autopkgtest.log" 2>&1 || status=$?
+[ ${#as_root[@]} -eq 0 ] || sudo -n chown -R "$(id -u):$(id -g)" "$work"
+if [ "$status" -ne 0 ]; then
+    cat "$scratch/autopkgtest.log" >&2
+    fail "autopkgtest: status $status"
+fi
+cat "$work/out/summary"
+! grep -qv ' PASS$' "$work/out/summary" || fail "not every test passed"
