@@ -21,4 +21,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-Wl,-rpath-link,${QUILLMOSS_ARM64_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
 
+# Nothing of the root's place on this machine goes into what is built, so that two builds of one
+# commit in other folders give the same bytes: no run path into the root (the emulator finds
+# its libraries, the target finds its own; a run path removed at install would leave padding
+# that follows the path's length), and the root's headers named in the debug information as
+# the target has them.
+set(CMAKE_SKIP_BUILD_RPATH ON)
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${QUILLMOSS_ARM64_SYSROOT}/=/")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${QUILLMOSS_ARM64_SYSROOT}/=/")
+
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/run-arm64)
