@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Fetching Debian packages, source and binary, without touching the system's apt and dpkg
 # set-up; source this file.
 

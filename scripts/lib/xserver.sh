@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for the scripts; source this file.
 
 # Starts an X server of its own (scripts/lib/private-xvfb), exports DISPLAY, and stops the
@@ -16,6 +17,7 @@ start_private_xvfb() {
         fi
         sleep 0.05
     done
-    export DISPLAY=":$(head -n 1 "$display_file")"
+    DISPLAY=":$(head -n 1 "$display_file")"
+    export DISPLAY
     rm -f "$display_file"
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the tests of the scripts share; source this file. Each test gets its own scratch folder,
 # removed at exit with anything it started.
 
