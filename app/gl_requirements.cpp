@@ -16,10 +16,7 @@ const char* first_missing_entry_point(const GlEntryPoint* entryPoints, std::size
     return nullptr;
 }
 
-#define QUILLMOSS_ENTRY_POINT(function)                                                            \
-    GlEntryPoint {                                                                                 \
-#function, function != nullptr                                                             \
-    }
+#define QUILLMOSS_ENTRY_POINT(function) (GlEntryPoint{#function, function != nullptr})
 
 const char* missing_gl_entry_point() {
     // Read at call time: the loader fills these pointers only once a context is current.

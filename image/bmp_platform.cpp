@@ -25,7 +25,7 @@ void release_pixel_buffer(std::uint8_t* buffer) {
 }
 
 std::int64_t bytes_left_in_regular_file(std::FILE* file) {
-    struct _stat64 status {};
+    struct _stat64 status = {};
     const std::int64_t position = _ftelli64(file);
     if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG ||
         position < 0) {
@@ -51,7 +51,7 @@ void release_pixel_buffer(std::uint8_t* buffer) {
 }
 
 std::int64_t bytes_left_in_regular_file(std::FILE* file) {
-    struct stat status {};
+    struct stat status = {};
     const off_t position = ftello(file);
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || position < 0) {
         return -1;

@@ -36,11 +36,8 @@ PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
         options.setEnv = {display_env()};
         windowManager =
             std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, options);
-        wait_until(
-            [this] {
-                return run({"wmctrl", "-m"}) == 0;
-            },
-            std::chrono::seconds(5), std::chrono::milliseconds(25));
+        const auto managerAnswers = [this] { return run({"wmctrl", "-m"}) == 0; };
+        wait_until(managerAnswers, std::chrono::seconds(5), std::chrono::milliseconds(25));
     }
 }
 
