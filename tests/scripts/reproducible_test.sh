@@ -38,10 +38,12 @@ fi
 
 # Build B runs in another umask, time zone (fourteen hours east of UTC, which needs no time zone
 # data) and locale than build A, and as the user nobody where the test runs as root. The package
-# is built without its tests, which build nothing that it holds.
+# is built without its tests, which build nothing that it holds. It runs four jobs at once, as
+# the test tells CTest, so that the tests beside it still get their share of the machine.
 umask_b=0077
 [ "$(umask)" != 0077 ] || umask_b=0022
-env_b=(env -i PATH="$PATH" HOME="$scratch/home" TZ=UTC-14 LANG=C LC_ALL=C DEB_BUILD_OPTIONS=nocheck)
+env_b=(env -i PATH="$PATH" HOME="$scratch/home" TZ=UTC-14 LANG=C LC_ALL=C
+    DEB_BUILD_OPTIONS="nocheck parallel=4" CMAKE_BUILD_PARALLEL_LEVEL=4)
 user=$(id -un)
 nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 mkdir -p "$scratch/home" "$scratch/another"
