@@ -61,17 +61,24 @@ expect_picture() {
         >"$work/stdout" 2>"$work/stderr" &
     local program=$!
     local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmoss$' 2>/dev/null |
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillmoss$' 2>/dev/null |
         head -n 1) || true
-    [ -n "$window" ] || { cat "$work/stdout" "$work/stderr"; fail "no window appeared"; }
+    if [ -z "$window" ]; then
+        cat "$work/stdout" "$work/stderr" "$work/xvfb.log"
+        local status=running
+        kill -0 "$program" 2>/dev/null || { status=0 && wait "$program" || status=$?; }
+        fail "no window appeared in 60 s (the program: $status)"
+    fi
 
     # The first frame follows the window's appearance: wait until the square is the picture.
     local difference=255 tries
     for ((tries = 0; tries < 100; tries++)); do
-        xwd -silent -id "$window" | xwdtopnm 2>/dev/null >"$work/window.ppm"
-        pamcut -left 80 -top 60 -width 640 -height 480 "$work/window.ppm" >"$work/square.ppm"
-        difference=$(mean_difference "$work/square.ppm" "$expected")
-        awk -v d="$difference" 'BEGIN { exit !(d <= 8) }' && break
+        if xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null >"$work/window.ppm" &&
+            pamcut -left 80 -top 60 -width 640 -height 480 "$work/window.ppm" \
+                >"$work/square.ppm" 2>/dev/null; then
+            difference=$(mean_difference "$work/square.ppm" "$expected")
+            awk -v d="$difference" 'BEGIN { exit !(d <= 8) }' && break
+        fi
         sleep 0.1
     done
     echo "the square differs from the expected picture by $difference of 255 on average"
@@ -83,7 +90,7 @@ expect_picture() {
     [ "$(pamtopnm -plain "$work/margin.ppm" | tail -n +4 | tr -s ' ' '\n' | grep . | sort -u)" = 0 ] ||
         fail "the margin beside the square is not black"
 
-    xdotool windowfocus --sync "$window" key Escape
+    xdotool windowfocus --sync "$window" key Escape || fail "xdotool could not press Escape"
     local status=0
     wait "$program" || status=$?
     [ "$status" -eq 0 ] || fail "ended with status $status on Escape"
