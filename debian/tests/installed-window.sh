@@ -17,21 +17,29 @@ fail() {
     exit 1
 }
 
-# An X server that picks a free display itself, listening on its socket file alone, so that
-# nothing outside this root (which shares its abstract socket names) can collide with it.
+# An X server on a display of its own. The names of X's sockets in the abstract namespace are
+# shared by everything on the machine's network, a root or a container of the test included, so
+# the server takes the first number that no other server there holds, from a range well above
+# the ones that desktops take; a server that finds its number taken gives up at once.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local \
-        3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    server=$!
-    local tries
-    for ((tries = 0; tries < 200; tries++)); do
-        [ -s "$work/display" ] && break
-        kill -0 "$server" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-        sleep 0.05
+    local display tries
+    for ((display = 2000 + RANDOM % 900, tries = 0; tries < 100; display++, tries++)); do
+        : >"$work/display"
+        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        server=$!
+        while [ ! -s "$work/display" ] && kill -0 "$server" 2>/dev/null; do
+            sleep 0.05
+        done
+        if [ -s "$work/display" ]; then
+            export DISPLAY=":$display"
+            return
+        fi
+        wait "$server" 2>/dev/null || true
+        server=""
     done
-    [ -s "$work/display" ] || fail "Xvfb gave no display in 10 s"
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
+    cat "$work/xvfb.log"
+    fail "Xvfb did not start on any of 100 displays"
 }
 
 # Prints the mean difference, in steps of 0 to 255 per channel, between two pictures of one
