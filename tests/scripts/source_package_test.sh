@@ -33,4 +33,9 @@ if grep -E '^[EW]: |out-of-date' "$scratch/lintian" |
     grep -v '^W: quillmoss source: newer-standards-version '; then
     fail "lintian found the above"
 fi
-echo "lintian -I: no error, no warning, nothing out of date"
+if grep -q '^W: quillmoss source: newer-standards-version ' "$scratch/lintian"; then
+    echo "lintian -I: no error, nothing out of date, and no warning but that this lintian" \
+        "knows no Debian Policy as new as the package's"
+else
+    echo "lintian -I: no error, no warning, nothing out of date"
+fi
