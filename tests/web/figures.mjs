@@ -1,30 +1,130 @@
-// Figures of the web page in the browser lab, printed, not checked: the time from the start of
-// the page's navigation to its first frame, and an idle page's processor time.
+// Figures of web pages in the browser lab, side by side, printed and not checked: node
+// figures.mjs ROUNDS PAGE... with each PAGE a label and the page's HTML file, "label=path".
+// For each page: the sizes of its folder's files, raw and gzip -9 as a web server would send
+// them, and the medians of ROUNDS visits, taken in turns so that a slow moment of the machine
+// falls on every page alike: the time from the start of navigation to the first frame (the
+// first drawElements), the renderer and GPU processes' clock ticks and the frames drawn in 3 s
+// once the page has settled, and the resident size of the tab's renderer process then. The
+// last column is the first page's figure over the second's.
+import { execFileSync } from "node:child_process";
+import { statSync, readdirSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
+import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
 import * as lab from "./lab.mjs";
 
-const runs = 5;
-const browserLab = await lab.startLab();
-try {
-    const times = [];
-    for (let i = 0; i < runs; ++i) {
-        const page = await lab.openPage(browserLab);
-        await lab.waitForFirstFrame(page);
-        times.push(await page.evaluate(() => window.quillmossFirstDrawAt));
-        await page.close();
-    }
-    times.sort((a, b) => a - b);
-    console.log(`first frame: ${times[Math.floor(runs / 2)].toFixed(0)} ms after navigation ` +
-        `(median of ${runs}; ${times[0].toFixed(0)} to ${times[runs - 1].toFixed(0)} ms)`);
+const [roundsText, ...pageArguments] = process.argv.slice(2);
+const rounds = Number(roundsText);
+if (!(rounds >= 1) || pageArguments.length < 2 || pageArguments.some(a => !a.includes("="))) {
+    console.error("usage: node figures.mjs ROUNDS LABEL=PAGE.html LABEL=PAGE.html...");
+    process.exit(2);
+}
+const idleTime = 3000; // ms
 
-    const page = await lab.openPage(browserLab);
-    await lab.waitForFirstFrame(page);
-    await lab.waitUntilQuiet(browserLab.pid);
-    const frames = await lab.draws(page);
-    const start = lab.rendererAndGpuTicks(browserLab.pid);
-    await lab.sleep(3000);
-    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - start;
-    console.log(`idle page: ${ticks} clock ticks of the renderer and GPU processes in 3 s, ` +
-        `${(await lab.draws(page)) - frames} frames drawn`);
+const pages = pageArguments.map(argument => {
+    const [label, html] = [argument.slice(0, argument.indexOf("=")),
+        argument.slice(argument.indexOf("=") + 1)];
+    const folder = dirname(html);
+    const program = basename(html, ".html");
+    const size = file => ({
+        raw: statSync(join(folder, file)).size,
+        gzip: execFileSync("gzip", ["-9", "-n", "-c", join(folder, file)],
+            { maxBuffer: 1 << 30 }).length,
+    });
+    const files = readdirSync(folder).map(size);
+    const sum = list => ({ raw: list.reduce((s, f) => s + f.raw, 0),
+        gzip: list.reduce((s, f) => s + f.gzip, 0) });
+    return {
+        label, folder, file: basename(html),
+        wasm: size(`${program}.wasm`),
+        js: size(`${program}.js`),
+        whole: sum(files),
+        visits: [],
+    };
+});
+
+// One visit: a new tab on the page, measured, and closed.
+async function visit(browserLab, page) {
+    const tab = await lab.openPage(browserLab, page.address);
+    await tab.waitForFunction(() => window.quillmossDraws > 0, null, { timeout: 60000 });
+    const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);
+    await lab.waitUntilQuiet(browserLab.pid, tab);
+    const framesBefore = await lab.draws(tab);
+    const ticksBefore = lab.rendererAndGpuTicks(browserLab.pid);
+    await lab.sleep(idleTime);
+    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - ticksBefore;
+    const frames = (await lab.draws(tab)) - framesBefore;
+    // The tab's renderer is the one that ends with the tab: Chromium keeps a spare one started.
+    const renderers = lab.rendererAndGpuProcesses(browserLab.pid)
+        .filter(({ type }) => type === "renderer");
+    await tab.close();
+    let rss = NaN;
+    const end = Date.now() + 10000;
+    while (Number.isNaN(rss) && Date.now() < end) {
+        const alive = new Set(lab.rendererAndGpuProcesses(browserLab.pid).map(p => p.pid));
+        const ended = renderers.filter(({ pid }) => !alive.has(pid));
+        if (ended.length === 1) {
+            rss = ended[0].rss;
+        }
+        await lab.sleep(50);
+    }
+    return { firstFrame, ticks, frames, rss };
+}
+
+const median = values => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+const browserLab = await lab.startLab();
+const servers = [];
+try {
+    for (const page of pages) {
+        const server = serveFolder(page.folder);
+        servers.push(server);
+        page.address = new URL(page.file, await listen(server)).href;
+        await visit(browserLab, page); // the first visit of each, not counted, warms the browser
+    }
+    for (let round = 0; round < rounds; ++round) {
+        for (let i = 0; i < pages.length; ++i) {
+            const page = pages[(round + i) % pages.length];
+            page.visits.push(await visit(browserLab, page));
+        }
+    }
 } finally {
     await browserLab.close();
+    servers.forEach(server => server.close());
+}
+
+const figure = (page, name) => median(page.visits.map(visit => visit[name]));
+const bytes = n => n.toLocaleString("en-US");
+const ratio = (a, b) => {
+    if (a === 0 || b === 0) {
+        return a === b ? "1" : a === 0 ? "0" : "-";
+    }
+    return a / b < 0.01 ? (a / b).toPrecision(1) : (a / b).toFixed(2);
+};
+const rows = [
+    ["first frame after navigation (first drawElements), ms", page => figure(page, "firstFrame"),
+        v => v.toFixed(0)],
+    [".wasm raw / gzip -9, bytes", page => page.wasm, s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
+    [".js raw / gzip -9, bytes", page => page.js, s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
+    [".wasm + .js, gzip -9, bytes", page => page.wasm.gzip + page.js.gzip, bytes],
+    ["all the page's files, raw / gzip -9, bytes", page => page.whole,
+        s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
+    [`idle: renderer + GPU clock ticks in ${idleTime / 1000} s`, page => figure(page, "ticks"),
+        v => bytes(v)],
+    [`frames drawn while idle, ${idleTime / 1000} s`, page => figure(page, "frames"), v => bytes(v)],
+    ["renderer RSS once idle, MiB", page => figure(page, "rss") / 1048576, v => v.toFixed(1)],
+];
+console.log(`medians of ${rounds} visits of each page, in turns`);
+console.log(`| figure | ${pages.map(p => p.label).join(" | ")} | ${pages[0].label} / ` +
+    `${pages[1].label} |`);
+console.log(`|---|${pages.map(() => "---|").join("")}---|`);
+for (const [name, value, format] of rows) {
+    const values = pages.map(value);
+    const quotient = (a, b) => typeof a === "number" ? ratio(a, b) :
+        `${ratio(a.raw, b.raw)} / ${ratio(a.gzip, b.gzip)}`;
+    console.log(`| ${name} | ${values.map(format).join(" | ")} | ` +
+        `${quotient(values[0], values[1])} |`);
 }

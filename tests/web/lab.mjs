@@ -73,10 +73,11 @@ const countDraws = () => {
     };
 };
 
-// A new tab on the page, with its draws counted, and the program's lines as they come.
-export async function openPage(lab) {
+// A new tab on the page (or on another address), with its draws counted, and the program's
+// lines as they come.
+export async function openPage(lab, address = lab.address) {
     const page = await Tab.open(lab.browser.connection, countDraws);
-    await page.goto(lab.address);
+    await page.goto(address);
     return page;
 }
 
@@ -129,17 +130,19 @@ export async function captureCanvas(page, path) {
     return path;
 }
 
-// The processor time, in clock ticks, of the browser's renderer and GPU processes.
-export function rendererAndGpuTicks(browserPid) {
-    let ticks = 0;
+// The browser's renderer and GPU processes: { pid, type, ticks, rss }, type "renderer" or
+// "gpu-process", ticks the processor time in clock ticks, rss the resident size in bytes.
+export function rendererAndGpuProcesses(browserPid) {
+    const found = [];
     for (const entry of readdirSync("/proc")) {
         if (!/^\d+$/.test(entry)) {
             continue;
         }
-        let commandLine, stat;
+        let commandLine, stat, status;
         try {
             commandLine = readFileSync(`/proc/${entry}/cmdline`, "utf8");
             stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+            status = readFileSync(`/proc/${entry}/status`, "utf8");
         } catch {
             continue; // gone meanwhile
         }
@@ -147,21 +150,38 @@ export function rendererAndGpuTicks(browserPid) {
         const parent = Number(fields[1]);
         const ours = parent === browserPid || Number(entry) === browserPid ||
             isDescendant(Number(entry), browserPid);
-        if (ours && /--type=(renderer|gpu-process)/.test(commandLine)) {
-            ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
+        const type = /--type=(renderer|gpu-process)/.exec(commandLine);
+        if (ours && type) {
+            found.push({
+                pid: Number(entry),
+                type: type[1],
+                ticks: Number(fields[11]) + Number(fields[12]), // utime, stime
+                rss: Number(/^VmRSS:\s*(\d+) kB/m.exec(status)?.[1] ?? 0) * 1024,
+            });
         }
     }
-    return ticks;
+    return found;
+}
+
+// The processor time, in clock ticks, of the browser's renderer and GPU processes.
+export function rendererAndGpuTicks(browserPid) {
+    return rendererAndGpuProcesses(browserPid).reduce((sum, { ticks }) => sum + ticks, 0);
 }
 
 // Waits until the renderer and GPU processes have used no clock tick for half a second, at
 // most 10 s. The page's first draw calls are done before the GPU process has rendered them:
 // SwiftShader then works for another 100 to 200 ms on its threads, longer on a loaded machine.
-export async function waitUntilQuiet(browserPid) {
+// Given a page that draws frame after frame, it waits only until that page has drawn a second's
+// frames more: drawing on is then as quiet as that page gets.
+export async function waitUntilQuiet(browserPid, page = null) {
     const end = Date.now() + 10000;
+    const drawnBefore = page ? await draws(page) : 0;
     let ticks = rendererAndGpuTicks(browserPid);
     for (let quietSince = Date.now(); Date.now() - quietSince < 500 && Date.now() < end;) {
         await sleep(100);
+        if (page && (await draws(page)) - drawnBefore >= 60) {
+            return;
+        }
         const now = rendererAndGpuTicks(browserPid);
         if (now !== ticks) {
             ticks = now;
