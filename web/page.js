@@ -4,8 +4,17 @@
 
 const quillmossPage = (() => {
     const fileNames = ["Quillmoss.glsl", "RedLeavesTexture.bmp"];
+    // The page's side of what it shares with the program, as app/event_wait.h describes it.
+    const closeRequestedProperty = "quillmossCloseRequested";
+    const wakeProperty = "quillmossWake";
+    // The status with which the program ends when it has no window, and so no context.
+    const noWindowStatus = -1;
+
     const output = document.getElementById("output");
     const statusLine = document.getElementById("status");
+    const noWebgl2 = document.getElementById("no-webgl2");
+    const filesInUse = document.getElementById("files-in-use");
+    const pageFiles = document.getElementById("page-files");
     let current = null; // the run on the canvas: its module, and a promise of its end
     let ownFiles = new Map(); // a file name to its bytes, or to null for no such file
 
@@ -16,6 +25,20 @@ const quillmossPage = (() => {
         line.textContent = text + "\n";
         output.append(line);
         (stream === "stderr" ? console.error : console.log)(text);
+    }
+
+    // Which files the run reads, the user's or the page's own.
+    function showFilesInUse(files) {
+        const described = fileNames.map(name => {
+            if (!files.has(name)) {
+                return `the page's ${name}`;
+            }
+            const bytes = files.get(name);
+            return bytes === null ? `no ${name}` :
+                `your ${name} (${bytes.length.toLocaleString("en-US")} bytes)`;
+        });
+        filesInUse.textContent = `In use: ${described.join(" and ")}.`;
+        pageFiles.disabled = files.size === 0;
     }
 
     // A canvas of its own for each run, so that nothing of an earlier one stays on it.
@@ -30,14 +53,20 @@ const quillmossPage = (() => {
         return canvas;
     }
 
+    // Without a WebGL 2 context GLFW makes no window; the page then says why, in its own words.
+    function explainEnd(status) {
+        noWebgl2.hidden = status !== noWindowStatus ||
+            document.createElement("canvas").getContext("webgl2") !== null;
+    }
+
     // Asks a running program to end, as a window's close control would, and waits for it.
     async function stop(run) {
         if (run.ended) {
             return;
         }
-        run.module.quillmossCloseRequested = true;
-        if (run.module.quillmossWake) {
-            run.module.quillmossWake();
+        run.module[closeRequestedProperty] = true;
+        if (run.module[wakeProperty]) {
+            run.module[wakeProperty]();
         }
         await run.finished;
     }
@@ -50,7 +79,9 @@ const quillmossPage = (() => {
         }
         output.textContent = "";
         statusLine.textContent = "Quillmoss is running.";
+        noWebgl2.hidden = true;
         const files = new Map(ownFiles);
+        showFilesInUse(files);
         const run = {ended: false};
         run.finished = new Promise(resolve => {
             const end = text => {
@@ -72,7 +103,10 @@ const quillmossPage = (() => {
                         }
                     }
                 },
-                onExit: status => end(`Quillmoss ended with status ${status}.`),
+                onExit: status => {
+                    explainEnd(status);
+                    end(`Quillmoss ended with status ${status}.`);
+                },
                 onAbort: reason => end(`Quillmoss stopped: ${reason}`),
             };
         });
@@ -99,6 +133,10 @@ const quillmossPage = (() => {
         openOwnFiles(event.target.files);
         event.target.value = "";
     });
+    pageFiles.addEventListener("click", () => {
+        ownFiles = new Map();
+        start();
+    });
     document.addEventListener("dragover", event => {
         event.preventDefault();
         document.body.classList.add("dropping");
@@ -109,8 +147,11 @@ const quillmossPage = (() => {
         document.body.classList.remove("dropping");
         openOwnFiles(event.dataTransfer.files);
     });
-    window.addEventListener("load", start);
+    // At once, as the page's last script, without waiting for the page's load event: the
+    // program's code and files are on their way already, fetched from the page's head.
+    start();
 
+    // For the browser lab's tests only, not for the page itself:
     return {
         // Starts the program again with these files: a name to its bytes, or to null to leave
         // that file out.
@@ -120,7 +161,5 @@ const quillmossPage = (() => {
         },
         // The running program's module, as emscripten made it.
         program: () => (current ? current.module : null),
-        // Resolves when the program on the canvas has ended.
-        finished: () => (current ? current.finished : Promise.resolve()),
     };
 })();

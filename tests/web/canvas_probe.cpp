@@ -4,6 +4,7 @@
 //   canvas_probe quadrants CAPTURE.ppm             the quadrant picture, upright and unmirrored
 //   canvas_probe uniform CAPTURE.ppm R G B SLACK   the square in one colour
 //   canvas_probe drawn CAPTURE.ppm                 a square of the right extent
+//   canvas_probe black CAPTURE.ppm                 black all over, the square too
 //   canvas_probe write-quadrants FILE.bmp          writes the quadrant picture
 //
 // Prints what does not match and exits with 1, or exits with 0 when the probe passes.
@@ -45,7 +46,7 @@ int report(const std::optional<std::string>& mismatch) {
 }
 
 int usage() {
-    std::cerr << "usage: canvas_probe picture|quadrants|uniform|drawn CAPTURE.ppm ... , or "
+    std::cerr << "usage: canvas_probe picture|quadrants|uniform|drawn|black CAPTURE.ppm ... , or "
                  "canvas_probe write-quadrants FILE.bmp\n";
     return 2;
 }
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
         }
         if (what == "drawn") {
             return square_drawn(shot) ? 0 : report("no square of the right extent");
+        }
+        if (what == "black") {
+            return report(probe_rect(shot, 0, 0, shot.width, shot.height, Rgb{0, 0, 0}, 0));
         }
     } catch (const std::exception& error) {
         std::cout << error.what() << "\n";

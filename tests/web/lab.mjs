@@ -42,13 +42,14 @@ function chromiumArguments(profile) {
     return args;
 }
 
-// Starts Chromium and the page's server. Returns the lab: the browser, the page's address, the
-// browser's process id, and close().
-export async function startLab() {
+// Starts Chromium, with these arguments besides the lab's own, and the page's server. Returns
+// the lab: the browser, the page's address, the browser's process id, and close().
+export async function startLab(moreArguments = []) {
     const server = serveFolder(pageDir);
     const address = await listen(server);
     const profile = mkdtempSync(join(tmpdir(), "quillmoss-chromium-"));
-    const browser = await launchBrowser(chromiumPath(), [...chromiumArguments(profile), "about:blank"]);
+    const browser = await launchBrowser(chromiumPath(),
+        [...chromiumArguments(profile), ...moreArguments, "about:blank"]);
     return {
         browser,
         address,
@@ -227,11 +228,35 @@ export async function waitForEnd(page, timeout = 10000) {
         null, { timeout });
 }
 
-// Starts the page's program again with these files, through the page's own-files path.
-export async function chooseFiles(page, files) {
+// Does what starts the page's program again, and waits until the new run has drawn.
+async function restarted(page, action) {
     const before = await draws(page);
-    await page.setInputFiles("#own-files", files);
+    await action();
     await page.waitForFunction(count => window.quillmossDraws > count &&
         [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
         before, { timeout: 30000 });
+}
+
+// Starts the page's program again with these files, through the page's own-files path.
+export async function chooseFiles(page, files) {
+    await restarted(page, () => page.setInputFiles("#own-files", files));
+}
+
+// Clicks the page's button for its own files, with the mouse, and waits for the new run.
+export async function backToPageFiles(page) {
+    const { x, y } = await page.evaluate(() => {
+        const button = document.getElementById("page-files");
+        button.scrollIntoView({ block: "nearest" });
+        const box = button.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    });
+    await restarted(page, () => page.mouse.click(x, y));
+}
+
+// The page's line on the files that the program reads, and whether its button is enabled.
+export async function filesInUse(page) {
+    return page.evaluate(() => ({
+        text: document.getElementById("files-in-use").textContent,
+        button: !document.getElementById("page-files").disabled,
+    }));
 }

@@ -1,13 +1,17 @@
 // Files of one's own, through the page's file chooser or dropped onto the page: they replace
-// the two files the page comes with and start the program again.
+// the two files the page comes with and start the program again, and the page says which files
+// are in use and has a button back to its own.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import * as lab from "./lab.mjs";
 
 const defaultShaders = readFileSync(join(lab.sourceDir, "data/Quillmoss.glsl"), "utf8");
 const defaultPicture = join(lab.sourceDir, "data/RedLeavesTexture.bmp");
+// The default shaders with a fault on line 11 of the fragment block.
+const call = "texture(theTextureMap, texCoord).rgb";
+const brokenShaders = defaultShaders.replace(call, call + "x");
 
 let browserLab;
 let scratch;
@@ -74,17 +78,17 @@ test("the README's example, dropped onto the page, paints the square orange", as
     await page.close();
 });
 
-test("a broken shader is reported with its block's own line number, and the page goes on",
-    async () => {
+test("a broken shader is reported with its block's own line number, the canvas stays black, " +
+    "and the page goes on", async () => {
         const page = await drawnPage();
-        const call = "texture(theTextureMap, texCoord).rgb";
-        await lab.chooseFiles(page, [userFile("Quillmoss.glsl",
-            defaultShaders.replace(call, call + "x"))]);
+        await lab.chooseFiles(page, [userFile("Quillmoss.glsl", brokenShaders)]);
         const said = await stderrText(page);
         assert.match(said, /^GlShaderMgr compilation::Shader compilation failed!\n/);
         // line 11 of the fragment block, whatever the rewrite for GLSL ES added before it
         assert.match(said, /\b0:11\b[^\n]*rgbx/);
         assert.match(said, /\n {4}Above error from compiling SquareFragment\.$/);
+        const capture = await lab.captureCanvas(page, join(scratch, "broken.ppm"));
+        assert.equal(lab.probe("black", capture), null);
         await escapeEndsWithZero(page);
         await page.close();
     });
@@ -95,6 +99,8 @@ test("a missing picture is reported, and the page goes on", async () => {
     await page.waitForFunction(() => /Unable to open file/.test(document.getElementById("output").textContent));
     assert.equal(await stderrText(page), "Unable to open file: RedLeavesTexture.bmp");
     assert.equal(await lab.statusText(page), "Quillmoss is running.");
+    assert.equal((await lab.filesInUse(page)).text,
+        "In use: the page's Quillmoss.glsl and no RedLeavesTexture.bmp.");
     await escapeEndsWithZero(page);
     await page.close();
 });
@@ -123,3 +129,39 @@ test("a file of another name changes nothing", async () => {
     assert.equal(await lab.draws(page), frames);
     await page.close();
 });
+
+test("the page names the files in use, the choices add up, and its button brings back its own",
+    async () => {
+        const pageFiles = {
+            text: "In use: the page's Quillmoss.glsl and the page's RedLeavesTexture.bmp.",
+            button: false,
+        };
+        const page = await drawnPage();
+        assert.deepEqual(await lab.filesInUse(page), pageFiles);
+
+        const yourShaders = `your Quillmoss.glsl (${Buffer.byteLength(brokenShaders)
+            .toLocaleString("en-US")} bytes)`;
+        await lab.chooseFiles(page, [userFile("Quillmoss.glsl", brokenShaders)]);
+        assert.deepEqual(await lab.filesInUse(page), {
+            text: `In use: ${yourShaders} and the page's RedLeavesTexture.bmp.`, button: true,
+        });
+
+        // a picture chosen later keeps the shaders chosen before
+        const quadrants = join(lab.scratchDir(), "RedLeavesTexture.bmp");
+        lab.probe("write-quadrants", quadrants);
+        await lab.chooseFiles(page, [quadrants]);
+        assert.deepEqual(await lab.filesInUse(page), {
+            text: `In use: ${yourShaders} and your RedLeavesTexture.bmp ` +
+                `(${statSync(quadrants).size.toLocaleString("en-US")} bytes).`,
+            button: true,
+        });
+        assert.match(await stderrText(page), /^GlShaderMgr compilation::Shader compilation failed!/);
+
+        await lab.backToPageFiles(page);
+        assert.deepEqual(await lab.filesInUse(page), pageFiles);
+        assert.equal(await stderrText(page), "");
+        const capture = await lab.captureCanvas(page, join(scratch, "page-files.ppm"));
+        assert.equal(lab.probe("picture", capture, defaultPicture), null);
+        await escapeEndsWithZero(page);
+        await page.close();
+    });

@@ -1,5 +1,5 @@
-// The page with the files it comes with: what it prints, the picture on its canvas, its keys,
-// a resize of the canvas, and an idle page's processor time.
+// The page with the files it comes with: what it prints, what it fetches, the picture on its
+// canvas, its keys, a resize of the canvas, and an idle page's processor time.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -32,8 +32,20 @@ test("the six start-up lines on standard output, nothing on standard error", asy
     // the same lines in the browser's console
     assert.deepEqual(page.consoleLines.filter(line => line.type === "log").map(line => line.text),
         texts);
+    assert.equal(await page.evaluate(() => document.getElementById("no-webgl2").hidden), true);
     await page.close();
 });
+
+test("each of the page's files is fetched once, the program's from the preloads at its head",
+    async () => {
+        const page = await drawnPage();
+        const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
+            .map(entry => [entry.name.split("/").pop(), entry.initiatorType])
+            .filter(([name]) => name !== "favicon.ico"));
+        assert.deepEqual(fetched.sort(), [["page.js", "script"], ["quillmoss.data", "link"],
+            ["quillmoss.js", "script"], ["quillmoss.wasm", "link"]]);
+        await page.close();
+    });
 
 test("the canvas shows the repository's picture, probed as on the desktop", async () => {
     const page = await drawnPage();
