@@ -42,8 +42,11 @@ const pages = pageArguments.map(argument => {
     };
 });
 
-// One visit: a new tab on the page, measured, and closed.
+// One visit: a new tab on the page, measured, and closed. It starts once the browser is quiet,
+// so that nothing of the visit before it, such as the GPU process's last frames of a page that
+// draws every frame, falls on it.
 async function visit(browserLab, page) {
+    await lab.waitUntilQuiet(browserLab.pid);
     const tab = await lab.openPage(browserLab, page.address);
     await tab.waitForFunction(() => window.quillmossDraws > 0, null, { timeout: 60000 });
     const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);

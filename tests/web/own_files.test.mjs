@@ -87,8 +87,14 @@ test("a broken shader is reported with its block's own line number, the canvas s
         // line 11 of the fragment block, whatever the rewrite for GLSL ES added before it
         assert.match(said, /\b0:11\b[^\n]*rgbx/);
         assert.match(said, /\n {4}Above error from compiling SquareFragment\.$/);
+        // with no program WebGL draws nothing, and says so once a frame
         const capture = await lab.captureCanvas(page, join(scratch, "broken.ppm"));
         assert.equal(lab.probe("black", capture), null);
+        const errors = (await lab.outputLines(page)).filter(([stream]) => stream === "stdout")
+            .slice(6).map(([, text]) => text);
+        assert.equal(errors[0], "OpenGL ERROR: GL_INVALID_VALUE.");
+        assert.ok(errors.length > 1, errors.join("\n"));
+        assert.deepEqual(new Set(errors.slice(1)), new Set(["OpenGL ERROR: GL_INVALID_OPERATION."]));
         await escapeEndsWithZero(page);
         await page.close();
     });
