@@ -2,9 +2,9 @@
 
 #include "shader/glsl_dialect.h"
 #include "shader/info_log.h"
+#include "shader/message_line.h"
 
 #include <cstdio>
-#include <iostream>
 #include <new>
 
 namespace {
@@ -23,7 +23,7 @@ GLint shader_parameter(GLuint shaderId, GLenum parameter) {
 // report, as any other failure does.
 GLuint GlShaderMgr::CompileAndLinkAll() try {
     if (shdrInfos.empty()) {
-        std::cerr << "GlShaderMgr::CompileAndLinkAll: No shaders to compile." << std::endl;
+        write_message_line({"GlShaderMgr::CompileAndLinkAll: No shaders to compile."});
         return 0;
     }
 
@@ -33,14 +33,13 @@ GLuint GlShaderMgr::CompileAndLinkAll() try {
             continue; // compiled by an earlier call
         }
         if (info.typeIndex == codeBlockTypeIndex) {
-            std::cerr << "GlShaderMgr::CompileAndLinkAll: Cannot compile a code block."
-                      << std::endl;
+            write_message_line({"GlShaderMgr::CompileAndLinkAll: Cannot compile a code block."});
             return 0;
         }
         const GLenum shaderType = glShaderTypes[info.typeIndex];
         if (const char* missingStage = missing_shader_stage(shaderType)) {
-            std::cerr << "GlShaderMgr::CompileAndLinkAll: Cannot compile " << info.blockName << ": "
-                      << missingStage << "." << std::endl;
+            write_message_line({"GlShaderMgr::CompileAndLinkAll: Cannot compile ", info.blockName,
+                                ": ", missingStage, "."});
             return 0;
         }
         const GLuint shaderId = glCreateShader(shaderType);
@@ -70,8 +69,8 @@ GLuint GlShaderMgr::CompileAndLinkAll() try {
     }
     return program;
 } catch (const std::bad_alloc&) {
-    std::cerr << "GlShaderMgr::CompileAndLinkAll: Unable to allocate memory for compiling shaders."
-              << std::endl;
+    write_message_line(
+        {"GlShaderMgr::CompileAndLinkAll: Unable to allocate memory for compiling shaders."});
     return 0;
 }
 

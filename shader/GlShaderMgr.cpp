@@ -1,10 +1,10 @@
 #include "shader/GlShaderMgr.h"
 
 #include "shader/container_line.h"
+#include "shader/message_line.h"
 
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <new>
 
 const std::string GlShaderMgr::shaderTypeNames[4] = {"vertexshader", "fragmentshader",
@@ -39,9 +39,10 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
     long lineNumber = 1;
     const auto fail = [&](const char* fault) {
         if (fault != nullptr) {
-            std::cerr << loadPrefix << fault << std::endl;
+            write_message_line({loadPrefix, fault});
         }
-        std::cerr << "     Error on line " << lineNumber << " of " << fileName << "." << std::endl;
+        write_message_line(
+            {"     Error on line ", std::to_string(lineNumber), " of ", fileName, "."});
         return false;
     };
 
@@ -53,8 +54,7 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
         // then a file that cannot be read.
         file.peek();
         if (!file.is_open() || file.bad()) {
-            std::cerr << loadPrefix << "Failed to open shader source file " << fileName << "."
-                      << std::endl;
+            write_message_line({loadPrefix, "Failed to open shader source file ", fileName, "."});
             return false;
         }
         file.exceptions(std::ios::badbit);
@@ -114,14 +114,15 @@ bool GlShaderMgr::AllocateShdrInfo(std::string& typeName, const std::string& blo
         ++typeIndex;
     }
     if (typeIndex == 4) {
-        std::cerr << "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `" << typeName << "'."
-                  << std::endl;
+        write_message_line(
+            {"GlShaderMgr::AllocateShdrInfo: Invalid shader type name `", typeName, "'."});
         return false;
     }
     for (const ShdrInfo& info : shdrInfos) {
         if (info.blockName == blockName) {
-            std::cerr << "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `"
-                      << blockName << "'." << std::endl;
+            write_message_line(
+                {"GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `", blockName,
+                 "'."});
             return false;
         }
     }
