@@ -2,9 +2,9 @@
 
 #include "shader/container_line.h"
 #include "shader/message_line.h"
+#include "shader/source_file.h"
 
-#include <exception>
-#include <fstream>
+#include <cstdio>
 #include <new>
 
 const std::string GlShaderMgr::shaderTypeNames[4] = {"vertexshader", "fragmentshader",
@@ -18,18 +18,11 @@ namespace {
 
 constexpr const char* loadPrefix = "GlShaderMgr::LoadShaderSource: ";
 
-// Reads the next line; false at the end of the file, or where the file cannot be read any
-// further. A line too long to hold in memory throws std::bad_alloc, given a stream that passes
-// on the exceptions of its reads.
-bool read_line(std::istream& file, std::string& line) {
-    try {
-        return static_cast<bool>(std::getline(file, line));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+// The line number as text, without taking memory, which may be short when it is reported.
+struct LineNumberText {
+    explicit LineNumberText(long number) { std::snprintf(digits, sizeof digits, "%ld", number); }
+    char digits[24];
+};
 
 } // namespace
 
@@ -42,24 +35,19 @@ bool GlShaderMgr::LoadShaderSource(const char* fileName) {
             write_message_line({loadPrefix, fault});
         }
         write_message_line(
-            {"     Error on line ", std::to_string(lineNumber), " of ", fileName, "."});
+            {"     Error on line ", LineNumberText(lineNumber).digits, " of ", fileName, "."});
         return false;
     };
 
     // Memory too short for a line, a block or the registry ends the load with a report, as any
     // other fault does.
     try {
-        std::ifstream file(fileName);
-        // Some systems open a directory as if it were a file, and its first read fails: it is
-        // then a file that cannot be read.
-        file.peek();
-        if (!file.is_open() || file.bad()) {
+        SourceFile file(fileName);
+        if (!file) {
             write_message_line({loadPrefix, "Failed to open shader source file ", fileName, "."});
             return false;
         }
-        file.exceptions(std::ios::badbit);
-
-        for (std::string line; read_line(file, line); ++lineNumber) {
+        for (std::string line; file.read_line(line); ++lineNumber) {
             const ContainerLine parsed =
                 parse_container_line(lineNumber == 1 ? without_byte_order_mark(line) : line);
             switch (parsed.kind) {
