@@ -2,11 +2,11 @@
 #include "tests/image/bmp_fixtures.h"
 #include "tests/image/reference_bmp_reader.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_files.h"
 #include "tools/bmp_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,20 +143,6 @@ TEST(ReadBmpFile, NewImageIsEmpty) {
 }
 
 // Names under which no file can be read give the open failure.
-struct UnreadableCase {
-    const char* name;
-    void (*make)(const std::string& path);
-};
-
-std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) {
-    return out << c.name;
-}
-
-const UnreadableCase unreadableCases[] = {
-    {"MissingFile", [](const std::string&) {}},
-    {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
-};
-
 class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadableFileTest, IsAnOpenError) {

@@ -2,7 +2,7 @@
 // the real driver: no exception leaves the shader manager, and the program gets 0. It runs in
 // a child process with a context of its own, under an address-space limit.
 #include "shader/GlShaderMgr.h"
-#include "tests/shader/memory_limit.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <GLFW/glfw3.h>

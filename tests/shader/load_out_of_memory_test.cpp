@@ -2,7 +2,7 @@
 // reading and keeps what it registered. The file is a FIFO that never ends its last block, read
 // in a child process under an address-space limit.
 #include "shader/GlShaderMgr.h"
-#include "tests/shader/memory_limit.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // since the registry only ever grows.
 #include "shader/GlShaderMgr.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_files.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -226,20 +226,6 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadShaderSourceTest, ::testing::ValuesIn(loadCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Names under which no file can be read: the open failure alone, and the registry untouched.
-struct UnreadableCase {
-    const char* name;
-    void (*make)(const std::string& path);
-};
-
-std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) {
-    return out << c.name;
-}
-
-const UnreadableCase unreadableCases[] = {
-    {"MissingFile", [](const std::string&) {}},
-    {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
-};
-
 class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadableFileTest, GivesOnlyTheOpenFailure) {
