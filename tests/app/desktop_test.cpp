@@ -1,7 +1,7 @@
 // The built program on the desktops people run, each a real Wayland compositor of its own with
 // a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
-// weston, GNOME's mutter, KDE's KWin, sway and labwc, and as an X11 client of XWayland, at
-// display scales of 1 and more.
+// weston, GNOME's mutter, KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of
+// XWayland, at display scales of 1 and more.
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
@@ -71,6 +71,10 @@ const Desktop desktops[] = {
     {"Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1},
     {"LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2},
     {"LabwcAt1_5", Compositor::Labwc, ClientPlatform::Wayland, 1.5},
+    // A kiosk: the window fills the output.
+    {"Cage", Compositor::Cage, ClientPlatform::Wayland, 1},
+    {"CageAt2", Compositor::Cage, ClientPlatform::Wayland, 2},
+    {"CageAt1_5", Compositor::Cage, ClientPlatform::Wayland, 1.5},
     // libdecor's cairo title bar, where GTK's is installed beside it: the lighter plugin, with
     // no toolkit of its own on the Wayland connection.
     {"WestonCairo", Compositor::Weston, ClientPlatform::Wayland, 1, "Llvmpipe", 0,
@@ -112,12 +116,16 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         }
     }
 
+    // The program's window in logical pixels, as the desktop gives it: the program asks for 800
+    // by 600.
+    WindowSize program_window() const { return session->window_size({800, 600}); }
+
     // The framebuffer of a window of the given size in logical pixels: a Wayland window takes
     // the desktop's scale, an X11 window has no scale (GLFW scales none).
-    SwapLog::Size framebuffer_of(int width, int height) const {
+    SwapLog::Size framebuffer_of(WindowSize window) const {
         const double scale =
             GetParam().platform == ClientPlatform::Wayland ? session->client_scale() : 1;
-        return {scaled(width, scale), scaled(height, scale)};
+        return {scaled(window.width, scale), scaled(window.height, scale)};
     }
 
     // The client area on the screen that a framebuffer of the given size fills: a Wayland
@@ -154,6 +162,17 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
 
     // Starts the program in the directory and waits for its first frame on the screen.
     void start(const SceneDir& dir) {
+        launch(dir);
+        const SwapLog::Size area = on_screen(framebuffer_of(program_window()));
+        ASSERT_TRUE(settled_client_area(area.width, area.height))
+            << "no " << area.width << " by " << area.height << " client area with the square in "
+            << "its black margin appeared (the screen is in " << save_screen()
+            << "); stderr: " << program->stderr_text() << "\ncompositor: " << session->log();
+        expect_renderer();
+    }
+
+    // Starts the program in the directory, on the desktop and with its driver.
+    void launch(const SceneDir& dir) {
         ChildProcess::Options options;
         options.workingDir = dir.path();
         options.setEnv = swaps.env();
@@ -162,11 +181,11 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         session->direct_client(options);
         program =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
-        const SwapLog::Size area = on_screen(framebuffer_of(800, 600));
-        ASSERT_TRUE(settled_client_area(area.width, area.height))
-            << "no " << area.width << " by " << area.height << " client area with the square in "
-            << "its black margin appeared (the screen is in " << save_screen()
-            << "); stderr: " << program->stderr_text() << "\ncompositor: " << session->log();
+    }
+
+    // The program runs on the row's driver.
+    void expect_renderer() const {
+        const GlDriver& driver = gl_driver(GetParam().driver);
         const std::string renderer = renderer_line(program->stdout_text());
         ASSERT_TRUE(std::regex_match(renderer, std::regex(driver.rendererPattern)))
             << "not on " << driver.name << ": the Renderer line is \"" << renderer << "\"";
@@ -225,18 +244,23 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
 
 TEST_P(DesktopTest, ShowsThePictureUprightOnAnOpaqueWindow) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    // The desktop beside the window is not black, so a margin that lets it through shows.
-    const Screenshot screen = session->screenshot();
-    const int row = clientArea->y + 300;
-    bool backdropBeside = false;
-    for (int dx = 1; dx <= 60 && !backdropBeside; ++dx) {
-        for (int x : {clientArea->x - dx, clientArea->x + 799 + dx}) {
-            backdropBeside = backdropBeside ||
-                             (x >= 0 && x < screen.width &&
-                              colours_match(screen.at(x, row), DesktopSession::backdropColour, 0));
+    // The desktop beside the window is not black, so a margin that lets it through shows. A
+    // window that fills the output has nothing beside it, and the backdrop, which the session
+    // showed over all the output before the program started, lies behind it alone.
+    if (!session->windows_fill_output()) {
+        const Screenshot screen = session->screenshot();
+        const int row = clientArea->y + clientArea->pixels.height / 2;
+        bool backdropBeside = false;
+        for (int dx = 1; dx <= 60 && !backdropBeside; ++dx) {
+            for (int x : {clientArea->x - dx, clientArea->x + clientArea->pixels.width - 1 + dx}) {
+                backdropBeside =
+                    backdropBeside ||
+                    (x >= 0 && x < screen.width &&
+                     colours_match(screen.at(x, row), DesktopSession::backdropColour, 0));
+            }
         }
+        EXPECT_TRUE(backdropBeside) << "no backdrop beside the window to show through it";
     }
-    EXPECT_TRUE(backdropBeside) << "no backdrop beside the window to show through it";
     expect_quadrants();
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
@@ -253,7 +277,7 @@ TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
 TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     const int frames = swaps.frames_once_settled();
-    const SwapLog::Size expected = framebuffer_of(800, 600);
+    const SwapLog::Size expected = framebuffer_of(program_window());
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "the framebuffer is not at the scale"));
     // The client area already showed the square to the pixel at its size on the screen: black
     // right up to the square's edges and no black along them, where an enlarged picture blurs
@@ -322,8 +346,7 @@ TEST_P(DesktopTest, OtherKeysDrawNothingAndEscapeEndsWithoutAnotherFrame) {
 TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
     const std::vector<CloseControl> controls = session->close_controls();
     if (controls.empty()) {
-        GTEST_SKIP() << "no close control: GLFW 3.3's own Wayland title bar has no buttons, and "
-                        "weston has no key that closes a window";
+        GTEST_SKIP() << "no close control: " << session->why_no_close_control();
     }
     for (CloseControl control : controls) {
         SCOPED_TRACE(name_of(control));
@@ -353,7 +376,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     swaps.frames_once_settled();
     ASSERT_TRUE(session->maximise(*clientArea));
     swaps.frames_once_settled();
-    const SwapLog::Size unmaximised = framebuffer_of(800, 600);
+    const SwapLog::Size unmaximised = framebuffer_of(program_window());
     const SwapLog::Size maximised = swaps.last_frame_size();
     EXPECT_GT(maximised.width, unmaximised.width);
     EXPECT_GT(maximised.height, unmaximised.height);

@@ -11,7 +11,9 @@ int main() {
     if (glfwInit() != GLFW_TRUE) {
         return 1;
     }
-    GLFWwindow* window = glfwCreateWindow(640, 480, "Backdrop", nullptr, nullptr);
+    constexpr int askedWidth = 640;
+    constexpr int askedHeight = 480;
+    GLFWwindow* window = glfwCreateWindow(askedWidth, askedHeight, "Backdrop", nullptr, nullptr);
     if (window == nullptr) {
         return 1;
     }
@@ -21,8 +23,12 @@ int main() {
     // session's backdrop that drew all the time would take the processor from the tests.
     static bool refreshRequested = true;
     glfwSetWindowRefreshCallback(window, [](GLFWwindow*) { refreshRequested = true; });
+    // The first buffer is made at the size asked for, whatever size the compositor gives the
+    // window while it is made (a kiosk gives it all its output at once), so the first frame
+    // counts as drawn at that size: where the window has another, the next frame fills it.
     int drawnWidth = 0;
     int drawnHeight = 0;
+    bool drawn = false;
     bool maximised = false;
     double scale = 0;
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {
@@ -35,7 +41,7 @@ int main() {
         // Some compositors pass over the request while the window is new, so it is repeated
         // until the window has grown; never after that, since a compositor may raise a window
         // that asks.
-        maximised = maximised || width > 640;
+        maximised = maximised || width > askedWidth;
         if (!maximised) {
             glfwMaximizeWindow(window);
         } else if (const double now = static_cast<double>(framebufferWidth) / width; now != scale) {
@@ -46,8 +52,9 @@ int main() {
         if (refreshRequested || framebufferWidth != drawnWidth ||
             framebufferHeight != drawnHeight) {
             refreshRequested = false;
-            drawnWidth = framebufferWidth;
-            drawnHeight = framebufferHeight;
+            drawnWidth = drawn ? framebufferWidth : askedWidth;
+            drawnHeight = drawn ? framebufferHeight : askedHeight;
+            drawn = true;
             glViewport(0, 0, framebufferWidth, framebufferHeight);
             glClear(GL_COLOR_BUFFER_BIT);
             glfwSwapBuffers(window);

@@ -228,12 +228,82 @@ DesktopTraits labwc() {
     return row;
 }
 
+// cage's version, as "0.1.4"; empty where it does not say.
+std::string cage_version() {
+    std::string said;
+    run_command({"cage", "-v"}, &said);
+    char version[32] = "";
+    return std::sscanf(said.c_str(), "Cage version %31s", version) == 1 ? version : "";
+}
+
+bool before_cage_0_2() {
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(cage_version().c_str(), "%d.%d", &major, &minor) == 2 && major == 0 &&
+           minor < 2;
+}
+
+// With `-d` it offers to draw the title bars of its windows, and draws none; without it, it
+// leaves them to the windows, as libdecor's title bar for a window of GLFW 3.4.
+DesktopTraits cage(bool windowsDrawTitleBars) {
+    DesktopTraits row;
+    row.name = windowsDrawTitleBars ? "cage without -d" : "cage";
+    row.commands = {"cage", "wlr-randr"};
+    // Before 0.2 (Debian 12's 0.1.4) it will not run as root: "Unable to drop root".
+    row.refusesRoot = before_cage_0_2;
+    row.cannot = [](const DesktopSetup& setup) -> std::optional<std::string> {
+        if (setup.scale != 1 && before_cage_0_2()) {
+            return "cage " + cage_version() +
+                   " cannot be given a scale: it has no option for one, and no output management "
+                   "for wlr-randr";
+        }
+        return std::nullopt;
+    };
+    row.launch = [windowsDrawTitleBars](const SessionPlace&) {
+        // It runs one application, and ends when that ends: here one that holds it open and
+        // ends with its connection.
+        Launch launch{{"cage", "-d", "--", QUILLMOSS_WAYLAND_HOLD}, wlrootsEnv};
+        if (windowsDrawTitleBars) {
+            launch.argv.erase(launch.argv.begin() + 1);
+        }
+        return launch;
+    };
+    // From 0.2 on its output is set as any wlroots output is; before, it takes the size of its
+    // window, as its user sizes it.
+    row.onceListening = [](const SessionPlace& place) {
+        std::string said;
+        if (before_cage_0_2()) {
+            if (run_command({"xdotool", "windowsize", place.outputWindow,
+                             std::to_string(scaled(logicalWidth, place.modeScale)),
+                             std::to_string(scaled(logicalHeight, place.modeScale))},
+                            &said, {"DISPLAY=" + place.xDisplay}) != 0) {
+                throw std::runtime_error("cage's output window took no new size: " + said);
+            }
+        } else if (run_command({"wlr-randr", "--output", "X11-1", "--custom-mode", mode(place),
+                                "--scale", text(place.setup.scale)},
+                               &said, place.clientEnv) != 0) {
+            throw std::runtime_error("wlr-randr could not set cage's output: " + said);
+        }
+    };
+    row.windowsFillOutput = true;
+    row.drawsWaylandTitleBars = !windowsDrawTitleBars;
+    row.whyNoCloseControl = "cage is a kiosk: its window has no title bar, and no key closes it";
+    row.whyNoMaximise = "cage is a kiosk: every window fills the output from the start, and has "
+                        "no other state";
+    return row;
+}
+
 } // namespace
 
 const DesktopTraits& traits_of(Compositor compositor) {
     static const std::map<Compositor, DesktopTraits> rows = {
-        {Compositor::Weston, weston()}, {Compositor::Mutter, mutter()}, {Compositor::KWin, kwin()},
-        {Compositor::Sway, sway()},     {Compositor::Labwc, labwc()},
+        {Compositor::Weston, weston()},
+        {Compositor::Mutter, mutter()},
+        {Compositor::KWin, kwin()},
+        {Compositor::Sway, sway()},
+        {Compositor::Labwc, labwc()},
+        {Compositor::Cage, cage(false)},
+        {Compositor::CageWithTitleBars, cage(true)},
     };
     return rows.at(compositor);
 }

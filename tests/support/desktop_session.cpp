@@ -184,12 +184,14 @@ DesktopSession::DesktopSession(const DesktopSetup& setup)
     }
     start_compositor();
     find_socket();
+    find_output_window();
     if (traits.onceListening) {
         traits.onceListening(SessionPlace{setup, outputs, modeScale, xServer.display(),
                                           runtimeDir.path(), compositorHome.path() + "/config",
-                                          scratch.path(), sessionBusAddress, wayland_client_env()});
+                                          scratch.path(), outputWindow, sessionBusAddress,
+                                          wayland_client_env()});
     }
-    find_output_window();
+    settle_output_size();
     if (setup.platform == ClientPlatform::XWayland) {
         find_xwayland();
     }
@@ -225,6 +227,7 @@ void DesktopSession::start_compositor() {
                                                      runtimeDir.path(),
                                                      configDir,
                                                      scratch.path(),
+                                                     "",
                                                      sessionBusAddress,
                                                      {}});
     ChildProcess::Options options;
@@ -286,6 +289,9 @@ void DesktopSession::find_output_window() {
     if (outputWindow.empty()) {
         throw std::runtime_error("the compositor showed no output window: " + log());
     }
+}
+
+void DesktopSession::settle_output_size() {
     // The window may open small and take the output's size a moment later: its size counts
     // once it holds at least the logical output, and has held for a while.
     static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
@@ -336,13 +342,15 @@ void DesktopSession::show_backdrop() {
     ChildProcess::Options options;
     direct_wayland_client(options);
     // Maximised, it covers the middle and the lower corners, inside the borders that GLFW 3.3
-    // draws around it.
+    // draws around it. Where every window fills the output, the middle alone shows it there,
+    // whichever end of the output a title bar that it draws itself takes.
     const auto covered = [this] {
         const Screenshot screen = screenshot();
         const int inset = scaled(8, screenScale);
         return backdrop_shows(screen.at(primaryWidth / 2, outputHeight / 2)) &&
-               backdrop_shows(screen.at(inset, outputHeight - inset)) &&
-               backdrop_shows(screen.at(primaryWidth - inset, outputHeight - inset));
+               (traits.windowsFillOutput ||
+                (backdrop_shows(screen.at(inset, outputHeight - inset)) &&
+                 backdrop_shows(screen.at(primaryWidth - inset, outputHeight - inset))));
     };
     // A compositor that is still starting may pass over a new window: a backdrop that has not
     // shown after a while is started again.
@@ -425,6 +433,10 @@ void DesktopSession::direct_client(ChildProcess::Options& options) const {
     }
 }
 
+WindowSize DesktopSession::window_size(WindowSize asked) const {
+    return traits.windowsFillOutput ? WindowSize{logicalWidth, logicalHeight} : asked;
+}
+
 bool DesktopSession::press_key(const std::string& keyName) const {
     return xServer.press_key(outputWindow, keyName);
 }
@@ -447,6 +459,14 @@ std::vector<CloseControl> DesktopSession::close_controls() const {
         controls.push_back(CloseControl::CloseButton);
     }
     return controls;
+}
+
+std::string DesktopSession::why_no_close_control() const {
+    if (!traits.whyNoCloseControl.empty()) {
+        return traits.whyNoCloseControl;
+    }
+    return "GLFW 3.3's own Wayland title bar has no buttons, and " + traits.name +
+           " has no key that closes a window";
 }
 
 bool DesktopSession::close_window(CloseControl control, const ClientArea& window) const {

@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+// A window's size in logical pixels.
+struct WindowSize {
+    int width;
+    int height;
+};
+
 // The ways a desktop lets its user close a window: its close key (Alt+F4, say), or a click on
 // the close button of the window's title bar.
 enum class CloseControl { CloseKey, CloseButton };
@@ -47,6 +53,12 @@ class DesktopSession {
     // tells its windows only whole scales.
     double client_scale() const { return clientScale; }
 
+    // The size that this desktop gives a window that asks for the one given: that one, or the
+    // whole output where the desktop has its windows fill it. A title bar that the window draws
+    // itself lies inside that, and the client area is then less by the title bar's height.
+    WindowSize window_size(WindowSize asked) const;
+    bool windows_fill_output() const { return traits.windowsFillOutput; }
+
     // Points a program at this desktop, on the session's platform, with nothing to fall back on.
     void direct_client(ChildProcess::Options& options) const;
 
@@ -54,6 +66,8 @@ class DesktopSession {
     bool press_key(const std::string& keyName) const;
     // The close controls that this desktop offers a window of the program.
     std::vector<CloseControl> close_controls() const;
+    // Why there are none, where there are none.
+    std::string why_no_close_control() const;
     // Uses one on the window whose client area is the one given; false when it cannot.
     bool close_window(CloseControl control, const ClientArea& window) const;
     // Whether this desktop lets its user maximise the program's window, and why not.
@@ -79,6 +93,7 @@ class DesktopSession {
     void start_compositor();
     void find_socket();
     void find_output_window();
+    void settle_output_size();
     void find_xwayland();
     void show_backdrop();
     void settle_client_scale();

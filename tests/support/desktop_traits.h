@@ -10,9 +10,10 @@
 #include <vector>
 
 // The Wayland compositors that desktops are made of: weston with its desktop shell, GNOME's
-// mutter, KDE's KWin, and two of the wlroots family, the tiling sway and labwc, the desktop of
-// Raspberry Pi OS.
-enum class Compositor { Weston, Mutter, KWin, Sway, Labwc };
+// mutter, KDE's KWin, and three of the wlroots family, the tiling sway, labwc, the desktop of
+// Raspberry Pi OS, and the kiosk cage, which shows one window at a time over all its output:
+// with `-d`, the window without a title bar, or without it, in a title bar of its own.
+enum class Compositor { Weston, Mutter, KWin, Sway, Labwc, Cage, CageWithTitleBars };
 
 // How a program reaches the compositor: as a native Wayland client, or as an X11 client of the
 // compositor's XWayland.
@@ -41,13 +42,14 @@ inline constexpr int logicalHeight = 900;
 // What a row works with while its compositor starts.
 struct SessionPlace {
     const DesktopSetup& setup;
-    int outputs;            // 1, or 2 with a second output
-    double modeScale;       // the scale that each output's mode is made for
-    std::string xDisplay;   // the X server on which the output window opens
-    std::string runtimeDir; // XDG_RUNTIME_DIR, the compositor's own
-    std::string configDir;  // XDG_CONFIG_HOME, where its settings may be written first
-    std::string scratch;    // a folder for anything else
-    std::string sessionBus; // the address of the session's bus, where the row asks for one
+    int outputs;              // 1, or 2 with a second output
+    double modeScale;         // the scale that each output's mode is made for
+    std::string xDisplay;     // the X server on which the output window opens
+    std::string runtimeDir;   // XDG_RUNTIME_DIR, the compositor's own
+    std::string configDir;    // XDG_CONFIG_HOME, where its settings may be written first
+    std::string scratch;      // a folder for anything else
+    std::string outputWindow; // its output's window on that X server, once it shows one
+    std::string sessionBus;   // the address of the session's bus, where the row asks for one
     std::vector<std::string> clientEnv; // points a Wayland client at it, once it listens
 };
 
@@ -75,8 +77,12 @@ struct DesktopTraits {
     std::function<bool()> refusesRoot;
     // Writes its settings and says how to start it.
     std::function<Launch(const SessionPlace&)> launch;
-    // What it needs once it listens, before its output window counts (a mode, a scale).
+    // What it needs once it listens and shows its output window, before that window's size
+    // counts (a mode, a scale).
     std::function<void(const SessionPlace&)> onceListening;
+    // Whether it gives every window the whole output, whatever size the window asks for, as a
+    // kiosk does; a title bar that the window draws itself takes its part of that.
+    bool windowsFillOutput = false;
 
     // Title bars: whether it draws them around Wayland windows that ask it to (through
     // xdg-decoration; every compositor draws those of its X11 windows), and whether its own
@@ -85,6 +91,8 @@ struct DesktopTraits {
     bool closeButtons = false;
     // The key that closes the focused window; empty where it has none.
     std::string closeKey;
+    // Why a window of the program may have no close control here, where it may have none.
+    std::string whyNoCloseControl;
     // Maximising: by its keys, or by a double click on the title bar, or why not at all.
     std::string maximiseKey;
     std::string restoreKey;
