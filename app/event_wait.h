@@ -10,6 +10,13 @@ void wait_for_events(GLFWwindow* window);
 // run only inside the wait, as on the desktop, the wait returns after them anyway.
 void wake_event_wait();
 
+// Whether the window's scale is one that the window system told it, so that a frame drawn at
+// the framebuffer's size suits the scale that it shows the window at. A Wayland window learns
+// its output's scale when it enters the output, once its first frame is shown, unless the
+// compositor told it the scale it prefers while it was made; until then GLFW gives it 1. A
+// page's canvas has its scale from the start.
+bool window_scale_told(GLFWwindow* window);
+
 // In a web page the wait also answers the page, which speaks to the program through two
 // properties of the program's module object (the object that web/page.js hands to
 // createQuillmoss), named alike in app/event_wait_web.cpp and web/page.js:

@@ -58,3 +58,7 @@ void wait_for_events(GLFWwindow* window) {
 void wake_event_wait() {
     wake_page_wait(wakeProperty);
 }
+
+bool window_scale_told(GLFWwindow* /*window*/) {
+    return true;
+}

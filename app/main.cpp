@@ -53,6 +53,9 @@ int main() {
     glDepthFunc(GL_LEQUAL);
 
     setup_scene();
+    // Whether the window system has answered one of the window's frames: a Wayland window
+    // enters an output, and learns its scale, only once its first frame is shown.
+    bool frameAnswered = false;
     while (!glfwWindowShouldClose(window)) {
         // Only a new size or the window system's request calls for a frame. Every other event,
         // a compositor's note that the last frame is shown among them, wakes the loop without
@@ -63,10 +66,15 @@ int main() {
             report_gl_errors();
             glfwSwapBuffers(window);
         }
-        // A framebuffer that changed size without a size event gets its frame at once.
-        if (!fit_viewport_to_framebuffer(window)) {
-            wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
+        // A framebuffer that changed size without a size event gets its frame at once where its
+        // size is sure to suit the window's scale. A window that was told no scale while it was
+        // made learns its output's scale in the answer to its first frame, and a compositor may
+        // end the connection over a buffer that the scale does not divide.
+        if ((frameAnswered || window_scale_told(window)) && fit_viewport_to_framebuffer(window)) {
+            continue;
         }
+        wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
+        frameAnswered = true;
     }
 
     glfwTerminate();

@@ -320,6 +320,35 @@ TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
     expect_clean_exit();
 }
 
+// A kiosk that leaves the title bar to the window, at a scale above 1: libdecor draws the title
+// bar inside the output, above a client area of an odd height in logical pixels (900 less GTK's
+// 37). The compositor refuses a buffer that the surface's scale does not divide, and ends the
+// connection over it, so the program must not draw at a size made for scale 1 before the
+// compositor has told the window the output's scale.
+class KioskWithTitleBarTest : public DesktopTest {};
+
+TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
+    ASSERT_NO_FATAL_FAILURE(launch(quadrants));
+    const int frames = swaps.frames_once_settled();
+    ASSERT_TRUE(program->running())
+        << "the program ended after " << frames << " frames, with status " << program->exit_status()
+        << " (the compositor may have ended its connection)\ncompositor: " << session->log();
+    ASSERT_NO_FATAL_FAILURE(expect_renderer());
+    const SwapLog::Size drawn = swaps.last_frame_size();
+    EXPECT_EQ(drawn.width, scaled(logicalWidth, session->client_scale()))
+        << "the client area is not the output's width at the scale";
+    EXPECT_EQ(drawn.height % static_cast<int>(session->client_scale()), 0)
+        << "a framebuffer " << drawn.height << " pixels high, which the scale does not divide";
+    ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(drawn, "the last frame is not the last size"));
+    const SwapLog::Size area = on_screen(drawn);
+    ASSERT_TRUE(settled_client_area(area.width, area.height))
+        << "no sharp " << area.width << " by " << area.height << " client area (the screen is in "
+        << save_screen() << ")";
+    expect_quadrants();
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+}
+
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
@@ -431,12 +460,19 @@ std::vector<Desktop> desktops_with_two_outputs() {
     return rows;
 }
 
+// A kiosk whose windows draw their own title bars.
+const Desktop kiosksWithTitleBars[] = {
+    {"CageWithTitleBarsAt2", Compositor::CageWithTitleBars, ClientPlatform::Wayland, 2},
+};
+
 std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
     return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, KioskWithTitleBarTest, ::testing::ValuesIn(kiosksWithTitleBars),
                          row_name);
 
 } // namespace
