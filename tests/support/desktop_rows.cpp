@@ -38,6 +38,26 @@ std::string write_file(const std::string& path, const std::string& content) {
     return path;
 }
 
+// The version that a command prints when asked with `argv`, as "1.7" or "0.1.4": the word after
+// "version" in "sway version 1.7" or "Cage version 0.1.4". Empty where it prints none.
+std::string said_version(const std::vector<std::string>& argv) {
+    std::string said;
+    run_command(argv, &said);
+    char version[32] = "";
+    const std::size_t at = said.find("version ");
+    return at != std::string::npos && std::sscanf(said.c_str() + at, "version %31s", version) == 1
+               ? version
+               : "";
+}
+
+// Whether a version such as "1.7" or "0.1.4" comes before major.minor; false where it is none.
+bool version_before(const std::string& version, int major, int minor) {
+    int saidMajor = 0;
+    int saidMinor = 0;
+    return std::sscanf(version.c_str(), "%d.%d", &saidMajor, &saidMinor) == 2 &&
+           (saidMajor < major || (saidMajor == major && saidMinor < minor));
+}
+
 // The wlroots family nested on X11, drawing with the processor alone.
 const std::vector<std::string> wlrootsEnv = {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"};
 
@@ -170,14 +190,7 @@ DesktopTraits sway() {
     row.name = "sway";
     row.commands = {"sway"};
     // Before 1.8 (Debian 12's 1.7) it will not run as root: "Unable to drop root".
-    row.refusesRoot = [] {
-        std::string version;
-        run_command({"sway", "--version"}, &version);
-        int major = 0;
-        int minor = 0;
-        return std::sscanf(version.c_str(), "sway version %d.%d", &major, &minor) == 2 &&
-               (major < 1 || (major == 1 && minor < 8));
-    };
+    row.refusesRoot = [] { return version_before(said_version({"sway", "--version"}), 1, 8); };
     row.launch = [](const SessionPlace& place) {
         // A new window of the program floats at its own size rather than being tiled, and
         // focus stays where the keys put it, wherever the pointer goes.
@@ -228,19 +241,12 @@ DesktopTraits labwc() {
     return row;
 }
 
-// cage's version, as "0.1.4"; empty where it does not say.
 std::string cage_version() {
-    std::string said;
-    run_command({"cage", "-v"}, &said);
-    char version[32] = "";
-    return std::sscanf(said.c_str(), "Cage version %31s", version) == 1 ? version : "";
+    return said_version({"cage", "-v"});
 }
 
 bool before_cage_0_2() {
-    int major = 0;
-    int minor = 0;
-    return std::sscanf(cage_version().c_str(), "%d.%d", &major, &minor) == 2 && major == 0 &&
-           minor < 2;
+    return version_before(cage_version(), 0, 2);
 }
 
 // With `-d` it offers to draw the title bars of its windows, and draws none; without it, it
