@@ -185,6 +185,17 @@ DesktopTraits kwin() {
     return row;
 }
 
+// Sets the mode and scale of a wlroots compositor's one output, as its user would with
+// wlr-randr.
+void set_wlroots_output(const SessionPlace& place, const std::string& compositor) {
+    std::string said;
+    if (run_command({"wlr-randr", "--output", "X11-1", "--custom-mode", mode(place), "--scale",
+                     text(place.setup.scale)},
+                    &said, place.clientEnv) != 0) {
+        throw std::runtime_error("wlr-randr could not set " + compositor + "'s output: " + said);
+    }
+}
+
 DesktopTraits sway() {
     DesktopTraits row;
     row.name = "sway";
@@ -226,14 +237,7 @@ DesktopTraits labwc() {
         return Launch{{"labwc", "--config-dir", dir}, wlrootsEnv};
     };
     // It keeps no settings of its outputs: they are set as its users set them.
-    row.onceListening = [](const SessionPlace& place) {
-        std::string said;
-        if (run_command({"wlr-randr", "--output", "X11-1", "--custom-mode", mode(place), "--scale",
-                         text(place.setup.scale)},
-                        &said, place.clientEnv) != 0) {
-            throw std::runtime_error("wlr-randr could not set labwc's output: " + said);
-        }
-    };
+    row.onceListening = [](const SessionPlace& place) { set_wlroots_output(place, "labwc"); };
     row.drawsWaylandTitleBars = true;
     row.closeButtons = true;
     row.closeKey = "alt+F4";
@@ -277,18 +281,16 @@ DesktopTraits cage(bool windowsDrawTitleBars) {
     // From 0.2 on its output is set as any wlroots output is; before, it takes the size of its
     // window, as its user sizes it.
     row.onceListening = [](const SessionPlace& place) {
+        if (!before_cage_0_2()) {
+            set_wlroots_output(place, "cage");
+            return;
+        }
         std::string said;
-        if (before_cage_0_2()) {
-            if (run_command({"xdotool", "windowsize", place.outputWindow,
-                             std::to_string(scaled(logicalWidth, place.modeScale)),
-                             std::to_string(scaled(logicalHeight, place.modeScale))},
-                            &said, {"DISPLAY=" + place.xDisplay}) != 0) {
-                throw std::runtime_error("cage's output window took no new size: " + said);
-            }
-        } else if (run_command({"wlr-randr", "--output", "X11-1", "--custom-mode", mode(place),
-                                "--scale", text(place.setup.scale)},
-                               &said, place.clientEnv) != 0) {
-            throw std::runtime_error("wlr-randr could not set cage's output: " + said);
+        if (run_command({"xdotool", "windowsize", place.outputWindow,
+                         std::to_string(scaled(logicalWidth, place.modeScale)),
+                         std::to_string(scaled(logicalHeight, place.modeScale))},
+                        &said, {"DISPLAY=" + place.xDisplay}) != 0) {
+            throw std::runtime_error("cage's output window took no new size: " + said);
         }
     };
     row.windowsFillOutput = true;
