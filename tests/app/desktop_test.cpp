@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -83,10 +82,6 @@ const Desktop desktops[] = {
      TitleBarPlugin::Cairo},
 };
 
-int scaled(int size, double scale) {
-    return static_cast<int>(std::lround(size * scale));
-}
-
 const char* name_of(CloseControl control) {
     return control == CloseControl::CloseKey ? "the close key" : "the close button";
 }
@@ -107,8 +102,8 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         // A desktop that tells its windows whole scales only shrinks their pictures to the
         // display scale itself; shrunk by more than 1.5, the square's edges blur on the screen.
         const double shrink = session->client_scale() / desktop.scale;
-        if (desktop.platform == ClientPlatform::Wayland &&
-            session->client_scale() == std::floor(session->client_scale()) && shrink > 1.5) {
+        if (desktop.platform == ClientPlatform::Wayland && whole(session->client_scale()) &&
+            shrink > 1.5) {
             GTEST_SKIP() << "the compositor gives its windows the whole scale "
                          << session->client_scale() << " at display scale " << desktop.scale
                          << " and shrinks their pictures by " << shrink

@@ -2,7 +2,6 @@
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_traits.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,14 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-int scaled(int size, double scale) {
-    return static_cast<int>(std::lround(size * scale));
-}
-
-bool whole(double scale) {
-    return scale == std::floor(scale);
-}
 
 std::string text(double number) {
     std::ostringstream out;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,14 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-int scaled(int size, double scale) {
-    return static_cast<int>(std::lround(size * scale));
-}
-
-bool whole(double scale) {
-    return scale == std::floor(scale);
-}
 
 // Where the Wayland build of GLFW was unpacked; empty when the installed GLFW has Wayland, and
 // with it libdecor's title bars.

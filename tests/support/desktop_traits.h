@@ -4,6 +4,7 @@
 // starts nested on an X server, what its user does to close, maximise or move a window, and
 // what the session must do for it. A desktop session (desktop_session.h) reads nothing else of
 // the compositor, so that another desktop is another row.
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,16 @@ struct DesktopSetup {
 // 1 it lies inside a screen of 1280 by 1024, and the screen grows with the scale.
 inline constexpr int logicalWidth = 1200;
 inline constexpr int logicalHeight = 900;
+
+// A length in logical pixels at a scale, in whole pixels.
+inline int scaled(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
+
+// Whether a scale is a whole one, as 2 is and 1.5 is not.
+inline bool whole(double scale) {
+    return scale == std::floor(scale);
+}
 
 // What a row works with while its compositor starts.
 struct SessionPlace {
