@@ -17,7 +17,7 @@ const ProgramBuild arm64{
     {},
     gl_driver("Llvmpipe").rendererPattern,
     nullptr,
-    0.03, // 3 ticks
+    3,
     "scripts/build-arm64",
 };
 

@@ -5,6 +5,7 @@
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
+#include "tests/support/idle_check.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
@@ -308,9 +309,8 @@ TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
     std::printf("figures on %s: %d frames drawn at start, %d more once moved to the output at "
                 "scale %g\n",
                 GetParam().name, frames, moved - frames, scale);
-    const long long ticks =
-        cpu_ticks_over(program->pid(), 3s, std::string("idle once moved on ") + GetParam().name);
-    EXPECT_LE(ticks, 2) << "the window keeps drawing while idle";
+    ASSERT_NO_FATAL_FAILURE(
+        expect_idle(program->pid(), 2, std::string("idle once moved on ") + GetParam().name));
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
 }
@@ -347,9 +347,8 @@ TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     swaps.frames_once_settled();
-    const long long ticks =
-        cpu_ticks_over(program->pid(), 3s, std::string("idle window on ") + GetParam().name);
-    EXPECT_LE(ticks, 2) << "the window keeps drawing while idle";
+    ASSERT_NO_FATAL_FAILURE(
+        expect_idle(program->pid(), 2, std::string("idle window on ") + GetParam().name));
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
 }

@@ -7,7 +7,7 @@
 
 ProgramBuild native_build(const GlDriver& driver) {
     return {driver.name, dataDir, QUILLMOSS_BINARY, {}, driver.env, driver.rendererPattern,
-            nullptr,     0.03,    "cmake --build"};
+            nullptr,     3,       "cmake --build"};
 }
 
 std::vector<ProgramBuild> native_builds() {

@@ -27,7 +27,7 @@ struct ProgramBuild {
     std::vector<std::string> env;    // what the runner, or the driver, needs
     std::string rendererPattern;     // the Renderer line it must print, as a regular expression
     TextAsLines asLines;             // how its text streams read as lines, if not as they are
-    double idleSecondsLimit;         // the processor time an idle window may take in 3 s
+    long long idleTicksLimit;        // the clock ticks an idle window may take in 3 s
     const char* builtBy;             // the command that makes the build
 };
 

@@ -5,6 +5,7 @@
 // arm64_program_test.cpp), since their tests take turns on different resources.
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
+#include "tests/support/idle_check.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 
@@ -120,11 +121,9 @@ TEST_P(ProgramRunTest, BrokenShaderIsReportedAndAPlainSquareDrawn) {
 TEST_P(ProgramRunTest, IdleWindowUsesNextToNoProcessorTime) {
     ASSERT_NO_FATAL_FAILURE(start(build().folder));
     ASSERT_NO_FATAL_FAILURE(find_square());
-    ASSERT_NO_FATAL_FAILURE(wait_until_resting());
-    const long long ticks = cpu_ticks_over(
-        run->process().pid(), 3s, std::string("idle window of the ") + build().name + " build");
-    EXPECT_LE(ticks * seconds_per_tick(), build().idleSecondsLimit)
-        << "the window is busy while idle";
+    ASSERT_NO_FATAL_FAILURE(
+        expect_idle(run->process().pid(), build().idleTicksLimit,
+                    std::string("idle window of the ") + build().name + " build"));
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
     expect_clean_exit();
 }

@@ -31,7 +31,7 @@ const ProgramBuild windows{
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
     gl_driver("Llvmpipe").rendererPattern,
     lines_without_cr,
-    0.3,
+    30,
     "scripts/build-windows",
 };
 
