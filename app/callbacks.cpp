@@ -21,7 +21,9 @@ int viewportHeight = 0;
 } // namespace
 
 void error_callback(int /*errorCode*/, const char* description) {
-    std::fputs(description, stderr);
+    // One line each, in one write: GLFW's descriptions carry no end of line, and one failure
+    // often brings several (initialisation's reason, then each call refused after it).
+    std::fprintf(stderr, "%s\n", description);
 }
 
 void key_callback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {

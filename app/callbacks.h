@@ -3,7 +3,8 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-// GLFW's error callback: writes GLFW's description to standard error exactly as given.
+// GLFW's error callback: writes GLFW's description to standard error as given, as a line of its
+// own.
 void error_callback(int errorCode, const char* description);
 
 // Escape, pressed or repeating, marks the window to close; every other key event is ignored.
