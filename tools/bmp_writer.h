@@ -4,6 +4,7 @@
 // for test fixtures.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ inline void put_little_endian(std::string& bytes, std::size_t at, std::uint32_t 
     }
 }
 
+// The length of the file that a header describes: its headers and the uncompressed rows it
+// claims, each a multiple of 4 bytes; a claim beyond what 32 bits hold gives their largest.
+inline std::uint32_t described_file_size(const Header& header, std::int64_t headerBytes) {
+    const std::int64_t rowBytes =
+        (std::abs(std::int64_t{header.width}) * header.bitsPerPixel + 31) / 32 * 4;
+    const std::int64_t size = headerBytes + rowBytes * std::abs(std::int64_t{header.height});
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(size, UINT32_MAX));
+}
+
 // The headers, padded with zero bytes up to the pixel offset. The compression field is written
 // only when the info header is large enough to hold it.
 inline std::string header_bytes(const Header& header) {
@@ -32,7 +42,7 @@ inline std::string header_bytes(const Header& header) {
         static_cast<std::size_t>(std::max<std::int64_t>(fieldBytes, header.pixelOffset)), '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
-    put_little_endian(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put_little_endian(bytes, 2, described_file_size(header, bytes.size()), 4);
     put_little_endian(bytes, 10, static_cast<std::uint32_t>(header.pixelOffset), 4);
     put_little_endian(bytes, 14, static_cast<std::uint32_t>(header.infoSize), 4);
     put_little_endian(bytes, 18, static_cast<std::uint32_t>(header.width), 4);
