@@ -1,10 +1,13 @@
 #pragma once
 
-// What reading a BMP file needs of the operating system, in one place: a pixel buffer aligned
-// to a memory page, and the size of an open file.
+// What reading a BMP file needs of the operating system: a pixel buffer aligned to a memory
+// page, and the size of an open file. The build takes them from image/bmp_platform_<system>.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// A memory page.
+constexpr std::size_t pixelBufferAlignment = 4096;
 
 // A buffer of the given size aligned to a page, so that the system copies file data into it at
 // full speed; null when the memory cannot be had. It never throws. Only
