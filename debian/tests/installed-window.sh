@@ -3,43 +3,19 @@
 # installed quillmoss on an X server of its own, waits until its window shows the picture that
 # the test expects, presses Escape, and checks what it printed and its status.
 set -euo pipefail
+# The autopkgtest runs in the source tree: the X server and the window's handling are the
+# project's scripts'.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xserver.sh"
 
 work=$(mktemp -d "${AUTOPKGTEST_TMP:-/tmp}/quillmoss.XXXXXX")
-server=""
-cleanup() {
-    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+remove_work() {
     rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit remove_work
 
 fail() {
     echo "FAIL: $*"
     exit 1
-}
-
-# An X server on a display of its own. The names of X's sockets in the abstract namespace are
-# shared by everything on the machine's network, a root or a container of the test included, so
-# the server takes the first number that no other server there holds, from a range well above
-# the ones that desktops take; a server that finds its number taken gives up at once.
-start_x_server() {
-    local display tries
-    for ((display = 2000 + RANDOM % 900, tries = 0; tries < 100; display++, tries++)); do
-        : >"$work/display"
-        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-            3>"$work/display" >"$work/xvfb.log" 2>&1 &
-        server=$!
-        while [ ! -s "$work/display" ] && kill -0 "$server" 2>/dev/null; do
-            sleep 0.05
-        done
-        if [ -s "$work/display" ]; then
-            export DISPLAY=":$display"
-            return
-        fi
-        wait "$server" 2>/dev/null || true
-        server=""
-    done
-    cat "$work/xvfb.log"
-    fail "Xvfb did not start on any of 100 displays"
 }
 
 # Prints the mean difference, in steps of 0 to 255 per channel, between two pictures of one
@@ -64,19 +40,14 @@ installed_picture() {
 expect_picture() {
     local folder=$1 expected=$2
     shift 2
-    start_x_server
-    (cd "$folder" && exec env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$@") \
-        >"$work/stdout" 2>"$work/stderr" &
+    start_private_xvfb
+    (cd "$folder" && exec "${on_x11[@]}" "$@") >"$work/stdout" 2>"$work/stderr" &
     local program=$!
-    local window
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillmoss$' 2>/dev/null |
-        head -n 1) || true
-    if [ -z "$window" ]; then
-        cat "$work/stdout" "$work/stderr" "$work/xvfb.log"
-        local status=running
-        kill -0 "$program" 2>/dev/null || { status=0 && wait "$program" || status=$?; }
-        fail "no window appeared in 60 s (the program: $status)"
+    if ! find_program_window "$program" 60 2>"$work/why"; then
+        cat "$work/stdout" "$work/stderr"
+        fail "$(cat "$work/why")"
     fi
+    local window=$PROGRAM_WINDOW
 
     # The first frame follows the window's appearance: wait until the square is the picture.
     local difference=255 tries
@@ -98,10 +69,8 @@ expect_picture() {
     [ "$(pamtopnm -plain "$work/margin.ppm" | tail -n +4 | tr -s ' ' '\n' | grep . | sort -u)" = 0 ] ||
         fail "the margin beside the square is not black"
 
-    xdotool windowfocus --sync "$window" key Escape || fail "xdotool could not press Escape"
-    local status=0
-    wait "$program" || status=$?
-    [ "$status" -eq 0 ] || fail "ended with status $status on Escape"
+    escape_and_wait "$window" "$program" 2>&1 || fail "no Escape"
+    [ "$PROGRAM_STATUS" -eq 0 ] || fail "ended with status $PROGRAM_STATUS on Escape"
     grep -q '^Renderer: ' "$work/stdout" && grep -q '^Press ESCAPE to exit\.$' "$work/stdout" ||
         { cat "$work/stdout"; fail "the start-up lines are missing"; }
     [ ! -s "$work/stderr" ] || { cat "$work/stderr"; fail "it wrote to standard error"; }

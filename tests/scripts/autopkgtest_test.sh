@@ -10,28 +10,20 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source_dir=$1 deb_build=${2:-} cache=$3
 
-debs=("$deb_build"/quillmoss_*.deb)
-if [ -z "$deb_build" ] || [ ! -f "${debs[0]}" ]; then
-    echo "no package to test; scripts/build-deb makes one"
-    exit 77
-fi
+find_package_in "$deb_build"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-    if ! sudo -n true 2>/dev/null; then
-        echo "SKIP: a throwaway root needs root, or sudo without a password"
-        exit 77
-    fi
+    sudo -n true 2>/dev/null || skip "a throwaway root needs root, or sudo without a password"
     as_root=(sudo -n)
 fi
 
 work="$scratch/work"
 mkdir -p "$work"
-cp "${debs[0]}" "$work/"
+cp "$deb" "$work/"
 mv "$(copy_of_source "$source_dir")" "$work/source"
-deb=$(basename "${debs[0]}")
 status=0
 "${as_root[@]}" "$source_dir/scripts/lib/throwaway-root" "$cache" "$work" \
-    "apt-get -q update >/dev/null && autopkgtest --output-dir out $deb source/ -- null" \
+    "apt-get -q update >/dev/null && autopkgtest --output-dir out ${deb##*/} source/ -- null" \
     >"$scratch/autopkgtest.log" 2>&1 || status=$?
 [ ${#as_root[@]} -eq 0 ] || sudo -n chown -R "$(id -u):$(id -g)" "$work"
 if [ "$status" -ne 0 ]; then

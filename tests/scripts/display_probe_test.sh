@@ -15,6 +15,5 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/runtime" "$probe" 2>
 echo "no display: status 1"
 
 start_private_xvfb
-trap cleanup EXIT
-env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$probe" || fail "an X server was not found"
+"${on_x11[@]}" "$probe" || fail "an X server was not found"
 echo "an X server: status 0"

@@ -2,7 +2,8 @@
 # install-deps with packages missing, and neither root nor sudo to install them: it installs
 # nothing, names the missing packages and what the program needs in generic words, points to
 # the README and fails. Every package is missing from an empty package database, and sudo from
-# PATH; as root, the test runs install-deps as the user nobody.
+# PATH; as root, the test runs install-deps as the user nobody, from a copy of the source tree
+# that nobody can read wherever the clone lies.
 #
 #   install_deps_unprivileged_test.sh SOURCE_DIR
 set -euo pipefail
@@ -10,13 +11,8 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$1
 
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    if ! "${as_user[@]}" bash -c "cd '$source_dir'" 2>/dev/null; then
-        echo "SKIP: the user nobody cannot reach $source_dir here (a private root of mode 700?)"
-        exit 77
-    fi
-fi
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+copy=$(copy_of_source "$source_dir")
 admin="$scratch/dpkg"
 mkdir -p "$admin/updates" "$admin/info"
 touch "$admin/status"
@@ -24,5 +20,5 @@ no_sudo=$(path_without sudo)
 chmod -R a+rX "$scratch"
 
 expect_explanation "packages missing, neither root nor sudo" "${as_user[@]}" \
-    env PATH="$no_sudo" DPKG_ADMINDIR="$admin" "$source_dir/scripts/install-deps" run
+    env PATH="$no_sudo" DPKG_ADMINDIR="$admin" "$copy/scripts/install-deps" run
 grep -q "cmake ninja-build g++ .* are missing" "$scratch/said" || fail "the missing are not named"

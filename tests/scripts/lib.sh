@@ -13,11 +13,26 @@ cleanup() {
     [ -z "$jobs" ] || kill $jobs 2>/dev/null || true
     rm -rf "$scratch"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Ends the test as skipped, with the status that CTest takes for it (SKIP_RETURN_CODE 77).
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# The package that scripts/build-deb left in the folder DEB_BUILD becomes $deb; without one the
+# test skips.
+find_package_in() {
+    local debs=("$1"/quillmoss_*.deb)
+    [ -n "$1" ] && [ -f "${debs[0]}" ] || skip "no package to test; scripts/build-deb makes one"
+    # shellcheck disable=SC2034 # for the test that sources this file
+    deb=${debs[0]}
 }
 
 # Runs install-deps as the arguments say, and checks that it installed nothing and said what
@@ -62,17 +77,12 @@ path_without() {
 # printed its start-up lines. The command's output is in $scratch/output.
 expect_window_then_escape() {
     start_private_xvfb
-    trap cleanup EXIT # in place of the one that stops only the X server
-    env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$@" >"$scratch/output" 2>&1 &
+    "${on_x11[@]}" "$@" >"$scratch/output" 2>&1 &
     local pid=$!
-    local window
-    window=$(timeout 240 xdotool search --sync --onlyvisible \
-        --name '^Quillmoss$' | head -n 1) || true
-    [ -n "$window" ] || { cat "$scratch/output" >&2; fail "no window appeared"; }
-    xdotool windowfocus --sync "$window" key Escape
-    local status=0
-    wait "$pid" || status=$?
+    find_program_window "$pid" 240 || { cat "$scratch/output" >&2; fail "no window"; }
+    escape_and_wait "$PROGRAM_WINDOW" "$pid" || fail "no Escape"
     grep -q '^Press ESCAPE to exit\.$' "$scratch/output" ||
         { cat "$scratch/output" >&2; fail "the start-up lines are missing"; }
-    [ "$status" -eq 0 ] || { cat "$scratch/output" >&2; fail "ended with status $status"; }
+    [ "$PROGRAM_STATUS" -eq 0 ] ||
+        { cat "$scratch/output" >&2; fail "ended with status $PROGRAM_STATUS"; }
 }

@@ -10,12 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source_dir=$1 architecture=$2 deb_build=${3:-}
 
-debs=("$deb_build"/quillmoss_*.deb)
-if [ -z "$deb_build" ] || [ ! -f "${debs[0]}" ]; then
-    echo "no package to test; scripts/build-deb makes one"
-    exit 77
-fi
-deb=${debs[0]}
+find_package_in "$deb_build"
 
 # lintian says, as root, that it would rather not run as root; that is no finding.
 status=0

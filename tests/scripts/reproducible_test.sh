@@ -31,10 +31,8 @@ windows) command=(scripts/build-windows) folder=build/windows ;;
 web) command=(scripts/build-web) folder=build/web ;;
 *) fail "no such artifact: $artifact" ;;
 esac
-if [ -z "$build_a" ] || [ -z "$(artifact_files "$build_a" 2>/dev/null)" ]; then
-    echo "no build A to compare with; scripts/test makes one"
-    exit 77
-fi
+[ -n "$build_a" ] && [ -n "$(artifact_files "$build_a" 2>/dev/null)" ] ||
+    skip "no build A to compare with; scripts/test makes one"
 
 # Build B runs in another umask, time zone (fourteen hours east of UTC, which needs no time zone
 # data) and locale than build A, and as the user nobody where the test runs as root. The package

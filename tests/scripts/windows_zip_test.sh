@@ -8,10 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 windows=$1 version=$2 dest=$3
 
-if [ -z "$windows" ] || [ ! -f "$windows/Quillmoss/quillmoss.exe" ]; then
-    echo "no Windows build to test; scripts/build-windows makes one"
-    exit 77
-fi
+[ -n "$windows" ] && [ -f "$windows/Quillmoss/quillmoss.exe" ] ||
+    skip "no Windows build to test; scripts/build-windows makes one"
 name="Quillmoss-$version-windows-x86_64"
 [ -f "$windows/$name.zip" ] || fail "no $name.zip beside the Windows build"
 
