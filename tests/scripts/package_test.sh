@@ -52,6 +52,23 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Path)" = /usr/share/quillmoss ] || fail "Path=$(value Path), not the data folder"
 echo "the desktop entry is valid and names the package's program, icon and data folder"
 
+# The man page as man shows it on a terminal of 80 columns: dated as the newest entry of
+# debian/changelog, with each path and the word "title" whole on its line.
+MANWIDTH=80 man -l "$root/usr/share/man/man1/quillmoss.1.gz" >"$scratch/man" 2>&1 ||
+    { cat "$scratch/man" >&2; fail "man could not show the man page"; }
+date=$(sed -n 's/^ -- .*>  [A-Z][a-z]*, \([0-9]* [A-Z][a-z]* [0-9]*\) .*/\1/p' \
+    "$source_dir/debian/changelog" | head -n 1)
+date=$(date -d "$date" +%Y-%m-%d)
+tail -n 1 "$scratch/man" | grep -q " $date " ||
+    { cat "$scratch/man" >&2; fail "the man page is not dated $date"; }
+for path in /usr/share/quillmoss /usr/share/doc/quillmoss/README.md.gz; do
+    grep -Eq "(^| )$path([ ,.]|$)" "$scratch/man" ||
+        { cat "$scratch/man" >&2; fail "the man page breaks $path"; }
+done
+! grep -Eq '\bti(-|‐)$' "$scratch/man" ||
+    { cat "$scratch/man" >&2; fail "the man page breaks title"; }
+echo "the man page is dated $date and keeps its paths and title whole"
+
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
     fail "built for $(dpkg-deb -f "$deb" Architecture), not $architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
