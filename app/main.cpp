@@ -53,9 +53,10 @@ int main() {
     glDepthFunc(GL_LEQUAL);
 
     setup_scene();
-    // Whether the window system has answered one of the window's frames: a Wayland window
-    // enters an output, and learns its scale, only once its first frame is shown.
-    bool frameAnswered = false;
+    // Whether events have come since the first frame. A Wayland window enters an output, and
+    // learns its scale, only once its first frame is shown; the compositor's answer to that
+    // frame is among the events, and GLFW does not say which, so any event counts.
+    bool eventsSinceFirstFrame = false;
     while (!glfwWindowShouldClose(window)) {
         // Only a new size or the window system's request calls for a frame. Every other event,
         // a compositor's note that the last frame is shown among them, wakes the loop without
@@ -70,11 +71,12 @@ int main() {
         // size is sure to suit the window's scale. A window that was told no scale while it was
         // made learns its output's scale in the answer to its first frame, and a compositor may
         // end the connection over a buffer that the scale does not divide.
-        if ((frameAnswered || window_scale_told(window)) && fit_viewport_to_framebuffer(window)) {
+        if ((eventsSinceFirstFrame || window_scale_told(window)) &&
+            fit_viewport_to_framebuffer(window)) {
             continue;
         }
         wait_for_events(window); // sleeps until the next event, so an idle window costs nothing
-        frameAnswered = true;
+        eventsSinceFirstFrame = true;
     }
 
     glfwTerminate();

@@ -4,12 +4,9 @@
 #include "shader/info_log.h"
 #include "shader/message_line.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
-
-constexpr int codeBlockTypeIndex = 3;
 
 GLint shader_parameter(GLuint shaderId, GLenum parameter) {
     GLint value = 0;
@@ -50,7 +47,7 @@ GLuint GlShaderMgr::CompileAndLinkAll() try {
         glShaderSource(shaderId, 1, &text, &length);
         glCompileShader(shaderId);
         if (check_compile_status(shaderId) == 0) {
-            std::fprintf(stderr, "    Above error from compiling %s.\n", info.blockName.c_str());
+            write_message_line({"    Above error from compiling ", info.blockName, "."});
             return 0;
         }
         info.shaderId = shaderId;
@@ -85,8 +82,8 @@ GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint* shaderIds) {
     glLinkProgram(program);
 
     if (!glIsProgram(program)) {
-        std::fprintf(stderr,
-                     "GlShaderMgr linking: Not a shader program! Possibly an allocation error.\n");
+        write_message_line(
+            {"GlShaderMgr linking: Not a shader program! Possibly an allocation error."});
         return 0;
     }
     GLint linked = 0;
@@ -98,7 +95,7 @@ GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint* shaderIds) {
             read_info_log(length, false, [program](GLsizei size, GLchar* buffer) {
                 glGetProgramInfoLog(program, size, nullptr, buffer);
             });
-        std::fprintf(stderr, "GlShaderMgr linking: Shader program link failed!\n%s\n", log.data());
+        write_message_line({"GlShaderMgr linking: Shader program link failed!\n", log.data()});
         return 0;
     }
     linkedPrograms.push_back(program);
@@ -110,16 +107,14 @@ bool GlShaderMgr::check_ok_to_link(int numShaders, const GLuint* shaderIds) {
     for (int i = 0; i < numShaders; ++i) {
         const GLuint shaderId = shaderIds[i];
         if (!glIsShader(shaderId) || shader_parameter(shaderId, GL_COMPILE_STATUS) == 0) {
-            std::fprintf(
-                stderr,
-                "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n");
+            write_message_line(
+                {"GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. "});
             return false;
         }
         const GLint type = shader_parameter(shaderId, GL_SHADER_TYPE);
         if (std::find(types.begin(), types.end(), type) != types.end()) {
-            std::fprintf(
-                stderr,
-                "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same type!\n");
+            write_message_line(
+                {"GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same type!"});
             return false;
         }
         types.push_back(type);
@@ -129,8 +124,8 @@ bool GlShaderMgr::check_ok_to_link(int numShaders, const GLuint* shaderIds) {
 
 GLuint GlShaderMgr::check_compile_status(GLuint shaderId) {
     if (!glIsShader(shaderId)) {
-        std::fprintf(stderr,
-                     "GlShaderMgr compilation: Not a shader! Possibly an allocation error.\n");
+        write_message_line(
+            {"GlShaderMgr compilation: Not a shader! Possibly an allocation error."});
         return 0;
     }
     if (shader_parameter(shaderId, GL_COMPILE_STATUS) != 0) {
@@ -141,6 +136,6 @@ GLuint GlShaderMgr::check_compile_status(GLuint shaderId) {
                       [shaderId](GLsizei size, GLchar* buffer) {
                           glGetShaderInfoLog(shaderId, size, nullptr, buffer);
                       });
-    std::fprintf(stderr, "GlShaderMgr compilation::Shader compilation failed!\n%s\n", log.data());
+    write_message_line({"GlShaderMgr compilation::Shader compilation failed!\n", log.data()});
     return 0;
 }

@@ -98,10 +98,10 @@ bool GlShaderMgr::AllocateShdrInfo(std::string& typeName, const std::string& blo
         }
     }
     int typeIndex = 0;
-    while (typeIndex < 4 && shaderTypeNames[typeIndex] != typeName) {
+    while (typeIndex < numTypeNames && shaderTypeNames[typeIndex] != typeName) {
         ++typeIndex;
     }
-    if (typeIndex == 4) {
+    if (typeIndex == numTypeNames) {
         write_message_line(
             {"GlShaderMgr::AllocateShdrInfo: Invalid shader type name `", typeName, "'."});
         return false;

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,13 @@ class GlShaderMgr {
     static bool check_ok_to_link(int numShaders, const GLuint* shaderIds);
     static GLuint check_compile_status(GLuint shaderId);
 
+    // The type names, a block's type being its index, and the OpenGL shader type of each name
+    // that has one; the name after those, "codeblock", marks a code block, which is never
+    // compiled.
     static const std::string shaderTypeNames[4];
     static const GLenum glShaderTypes[3];
+    static constexpr int numTypeNames = static_cast<int>(std::size(shaderTypeNames));
+    static constexpr int codeBlockTypeIndex = static_cast<int>(std::size(glShaderTypes));
     static std::vector<ShdrInfo> shdrInfos;
     static std::vector<GLuint> linkedPrograms;
 };

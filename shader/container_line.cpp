@@ -1,26 +1,8 @@
 #include "shader/container_line.h"
 
+#include "shader/words.h"
+
 namespace {
-
-// The C locale's white space, whatever the process's locale.
-bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Takes the next word off the front of `rest`; empty when only white space remains.
-std::string_view next_word(std::string_view& rest) {
-    std::size_t start = 0;
-    while (start < rest.size() && is_white_space(rest[start])) {
-        ++start;
-    }
-    std::size_t end = start;
-    while (end < rest.size() && !is_white_space(rest[end])) {
-        ++end;
-    }
-    const std::string_view word = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return word;
-}
 
 bool starts_with(std::string_view word, std::string_view marker) {
     return word.substr(0, marker.size()) == marker;

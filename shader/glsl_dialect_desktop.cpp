@@ -4,8 +4,10 @@ const std::string& glsl_for_context(const std::string& blockSource, std::string&
     return blockSource;
 }
 
-// A desktop context without geometry shaders (below OpenGL 3.2) makes no shader object for
-// one, and the compile step reports that.
+// Every stage is handed on to OpenGL. A desktop context without geometry shaders (below
+// OpenGL 3.2) makes no shader object for one, and the compile step prints what it prints for
+// any shader object that was not made, "Not a shader! Possibly an allocation error.", then
+// the block's name.
 const char* missing_shader_stage(GLenum /*shaderType*/) {
     return nullptr;
 }

@@ -1,52 +1,41 @@
 #include "shader/glsl_es_rewrite.h"
 
+#include "shader/words.h"
+
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The line's words, split at white space; a directive's "#" stays on its first word.
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_space(line[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && !is_space(line[i])) {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(line.substr(start, i - start));
-        }
+// The line's words; a directive's "#" stays on its first word.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::string_view word = next_word(line); !word.empty(); word = next_word(line)) {
+        words.push_back(word);
     }
     return words;
 }
 
 // "#version 1xx" with nothing after it: a desktop GLSL version that has no profile. 100 is
 // GLSL ES 1.00, which stays as it is.
-bool is_desktop_1xx_version(const std::vector<std::string>& words) {
+bool is_desktop_1xx_version(const std::vector<std::string_view>& words) {
     if (words.size() != 2 || words[0] != "#version" || words[1].size() != 3) {
         return false;
     }
-    const std::string& number = words[1];
+    const std::string_view number = words[1];
     const bool digits = number[0] == '1' && number[1] >= '0' && number[1] <= '9' &&
                         number[2] >= '0' && number[2] <= '9';
     return digits && number != "100";
 }
 
-bool is_explicit_attrib_location_extension(const std::vector<std::string>& words) {
+bool is_explicit_attrib_location_extension(const std::vector<std::string_view>& words) {
     return words.size() >= 2 && words[0] == "#extension" &&
            (words[1] == "GL_ARB_explicit_attrib_location" ||
             words[1] == "GL_ARB_explicit_attrib_location:");
 }
 
-bool is_leading_directive(const std::vector<std::string>& words) {
+bool is_leading_directive(const std::vector<std::string_view>& words) {
     return words.empty() || words[0] == "#version" || words[0] == "#extension";
 }
 
@@ -84,7 +73,7 @@ std::string glsl_es_source(const std::string& desktopSource) {
         if (i == lines.size()) {
             break;
         }
-        const std::vector<std::string> words = words_of(lines[i]);
+        const std::vector<std::string_view> words = words_of(lines[i]);
         if (i == 0 && is_desktop_1xx_version(words)) {
             result += "#version 300 es";
         } else if (!is_explicit_attrib_location_extension(words)) {
