@@ -36,6 +36,7 @@ diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the
 ./usr/share/doc/quillmoss/copyright
 ./usr/share/icons/hicolor/scalable/apps/quillmoss.svg
 ./usr/share/man/man1/quillmoss.1.gz
+./usr/share/metainfo/quillmoss.metainfo.xml
 ./usr/share/quillmoss/Quillmoss.glsl
 ./usr/share/quillmoss/RedLeavesTexture.bmp
 LIST
