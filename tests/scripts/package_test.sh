@@ -2,7 +2,7 @@
 # The Debian package that scripts/build-deb leaves, without installing it: lintian finds no
 # error and no warning in it or its debug symbols package; it holds exactly the files it should,
 # the two default files as data/ has them; its desktop entry is valid and names what the package
-# holds; and it is built for the architecture given and depends on libraries alone, as Debian's
+# holds; its PNG icons are of their folders' sizes; and it is built for the architecture given and depends on libraries alone, as Debian's
 # tools computed them.
 #
 #   package_test.sh SOURCE_DIR ARCHITECTURE DEB_BUILD
@@ -34,6 +34,10 @@ diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the
 ./usr/share/doc/quillmoss/README.md.gz
 ./usr/share/doc/quillmoss/changelog.gz
 ./usr/share/doc/quillmoss/copyright
+./usr/share/icons/hicolor/128x128/apps/quillmoss.png
+./usr/share/icons/hicolor/256x256/apps/quillmoss.png
+./usr/share/icons/hicolor/48x48/apps/quillmoss.png
+./usr/share/icons/hicolor/64x64/apps/quillmoss.png
 ./usr/share/icons/hicolor/scalable/apps/quillmoss.svg
 ./usr/share/man/man1/quillmoss.1.gz
 ./usr/share/metainfo/quillmoss.metainfo.xml
@@ -57,6 +61,14 @@ value() { sed -n "s/^$1=//p" "$entry"; }
     fail "Icon=$(value Icon) is not an icon of the package"
 [ "$(value Path)" = /usr/share/quillmoss ] || fail "Path=$(value Path), not the data folder"
 echo "the desktop entry is valid and names the package's program, icon and data folder"
+
+# Each PNG icon is of the size that its folder in the icon theme says, as its header gives it.
+for png in "$root/usr/share/icons/hicolor/"*/apps/"$(value Icon).png"; do
+    folder=$(basename "$(dirname "$(dirname "$png")")")
+    read -r width height < <(od -An -tu4 --endian=big -j 16 -N 8 "$png")
+    [ "${width}x$height" = "$folder" ] || fail "the icon in $folder is ${width}x$height"
+    echo "icon $folder: $(stat -c %s "$png") bytes"
+done
 
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
     fail "built for $(dpkg-deb -f "$deb" Architecture), not $architecture"
