@@ -27,7 +27,13 @@ grep -v '^running with root privileges is not recommended!$' "$scratch/lintian" 
 echo "lintian: no finding"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
-diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the list above"
+# Built where AppStream is 1.0 or later, the package holds the lintian override of its
+# metainfo's validation too (debian/rules says why).
+: >"$scratch/more-files"
+if appstreamcli --version 2>/dev/null | grep -q '^AppStream version: [1-9]'; then
+    echo ./usr/share/lintian/overrides/quillmoss >"$scratch/more-files"
+fi
+sort - "$scratch/more-files" >"$scratch/expected" <<'LIST'
 ./usr/bin/quillmoss
 ./usr/libexec/quillmoss/quillmoss
 ./usr/share/applications/quillmoss.desktop
@@ -44,6 +50,7 @@ diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the
 ./usr/share/quillmoss/Quillmoss.glsl
 ./usr/share/quillmoss/RedLeavesTexture.bmp
 LIST
+diff -u "$scratch/expected" "$scratch/files" || fail "the package's files differ from the list above"
 echo "the package holds the $(wc -l <"$scratch/files") files it should"
 
 root="$scratch/root"
