@@ -82,10 +82,15 @@ components=$(grep -c '<component ' "$scratch/catalogue.xml" || true)
 grep -q '<component type="desktop-application">' "$scratch/catalogue.xml" ||
     fail "the catalogue's component is no desktop application"
 grep -q '<id>quillmoss</id>' "$scratch/catalogue.xml" || fail "the catalogue's component is not quillmoss"
-while read -r size; do
-    icon=$(find "$out" -path "*/icons/*/${size}x${size}/quillmoss.png")
-    [ -n "$icon" ] || fail "the catalogue names a ${size}x${size} icon that compose did not make"
-    echo "catalogue icon ${size}x${size}: ${icon#"$out"/}"
-done < <(sed -n 's/.*<icon type="cached" width="\([0-9]*\)".*/\1/p' "$scratch/catalogue.xml")
+# Each cached icon, of a size and (from AppStream 1.0 on) a scale, is in its folder: 64x64, or
+# 64x64@2 for the same size on a display scaled by 2.
+while read -r line; do
+    [[ "$line" =~ width=\"([0-9]+)\" ]] || fail "a cached icon without its width: $line"
+    folder=${BASH_REMATCH[1]}x${BASH_REMATCH[1]}
+    if [[ "$line" =~ scale=\"([0-9]+)\" ]]; then folder+=@${BASH_REMATCH[1]}; fi
+    icon=$(find "$out" -path "*/icons/*/$folder/quillmoss.png")
+    [ -n "$icon" ] || fail "the catalogue names a $folder icon that compose did not make"
+    echo "catalogue icon $folder: ${icon#"$out"/}"
+done < <(grep '<icon type="cached"' "$scratch/catalogue.xml")
 grep -q '<icon type="cached"' "$scratch/catalogue.xml" || fail "the catalogue's component has no icon"
 echo "the catalogue holds one desktop application, quillmoss, with its icons"
