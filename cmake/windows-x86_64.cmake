@@ -1,7 +1,7 @@
 # Cross-compiles Quillmoss for 64-bit Windows with Debian's mingw-w64 compilers (the variant
 # with POSIX threads, which std::thread needs), and runs what it builds, the tests among them,
-# under wine. This file is the build's only Windows-specific part; scripts/build-windows uses
-# it for GLFW, GLEW and GoogleTest too.
+# under wine. This file says how to build for Windows, and windows/ what the program carries
+# there beside its code; scripts/build-windows uses this file for GLFW, GLEW and GoogleTest too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -17,8 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # An executable that runs on Windows with nothing installed beside it: the C and C++ runtimes,
-# and GLEW's static library instead of its DLL.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# and GLEW's static library instead of its DLL. It is stripped (-s): the debugging sections that
+# the MinGW runtime's libraries bring, none of them the program's, would double its size.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -s")
 set(GLEW_USE_STATIC_LIBS ON)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -2,7 +2,7 @@
 # The Debian package that scripts/build-deb leaves, without installing it: lintian finds no
 # error and no warning in it or its debug symbols package; it holds exactly the files it should,
 # the two default files as data/ has them; its desktop entry is valid and names what the package
-# holds; and it is built for the architecture given and depends on libraries alone, as Debian's
+# holds; its PNG icons are of their folders' sizes; and it is built for the architecture given and depends on libraries alone, as Debian's
 # tools computed them.
 #
 #   package_test.sh SOURCE_DIR ARCHITECTURE DEB_BUILD
@@ -22,18 +22,30 @@ grep -v '^running with root privileges is not recommended!$' "$scratch/lintian" 
 echo "lintian: no finding"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
-diff -u - "$scratch/files" <<'LIST' || fail "the package's files differ from the list above"
+# Built where AppStream is 1.0 or later, the package holds the lintian override of its
+# metainfo's validation too (debian/rules says why).
+: >"$scratch/more-files"
+if appstreamcli --version 2>/dev/null | grep -q '^AppStream version: [1-9]'; then
+    echo ./usr/share/lintian/overrides/quillmoss >"$scratch/more-files"
+fi
+sort - "$scratch/more-files" >"$scratch/expected" <<'LIST'
 ./usr/bin/quillmoss
 ./usr/libexec/quillmoss/quillmoss
 ./usr/share/applications/quillmoss.desktop
 ./usr/share/doc/quillmoss/README.md.gz
 ./usr/share/doc/quillmoss/changelog.gz
 ./usr/share/doc/quillmoss/copyright
+./usr/share/icons/hicolor/128x128/apps/quillmoss.png
+./usr/share/icons/hicolor/256x256/apps/quillmoss.png
+./usr/share/icons/hicolor/48x48/apps/quillmoss.png
+./usr/share/icons/hicolor/64x64/apps/quillmoss.png
 ./usr/share/icons/hicolor/scalable/apps/quillmoss.svg
 ./usr/share/man/man1/quillmoss.1.gz
+./usr/share/metainfo/quillmoss.metainfo.xml
 ./usr/share/quillmoss/Quillmoss.glsl
 ./usr/share/quillmoss/RedLeavesTexture.bmp
 LIST
+diff -u "$scratch/expected" "$scratch/files" || fail "the package's files differ from the list above"
 echo "the package holds the $(wc -l <"$scratch/files") files it should"
 
 root="$scratch/root"
@@ -68,6 +80,14 @@ done
 ! grep -Eq '\bti(-|‐)$' "$scratch/man" ||
     { cat "$scratch/man" >&2; fail "the man page breaks title"; }
 echo "the man page is dated $date and keeps its paths and title whole"
+
+# Each PNG icon is of the size that its folder in the icon theme says, as its header gives it.
+for png in "$root/usr/share/icons/hicolor/"*/apps/"$(value Icon).png"; do
+    folder=$(basename "$(dirname "$(dirname "$png")")")
+    read -r width height < <(od -An -tu4 --endian=big -j 16 -N 8 "$png")
+    [ "${width}x$height" = "$folder" ] || fail "the icon in $folder is ${width}x$height"
+    echo "icon $folder: $(stat -c %s "$png") bytes"
+done
 
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
     fail "built for $(dpkg-deb -f "$deb" Architecture), not $architecture"
