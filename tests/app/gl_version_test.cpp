@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -65,25 +66,26 @@ std::string reported_version(const std::string& stdoutText) {
     return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
 }
 
-// Runs the program in its data folder with the given environment, expects it to print the
-// start-up lines and then refuse the context with the line that `refusal` makes of the reported
-// version, and returns what it printed on standard output.
+// Runs the native program on the driver in its data folder with the given environment, expects
+// it to print the start-up lines and then refuse the context with the line that `refusal` makes
+// of the reported version, and returns what it printed on standard output.
 template <typename Refusal>
-std::string expect_refusal(const std::vector<std::string>& setEnv, Refusal refusal) {
+std::string expect_refusal(const GlDriver& driver, const std::vector<std::string>& setEnv,
+                           Refusal refusal) {
     PrivateXServer xServer;
     ChildProcess::Options options;
     options.workingDir = dataDir;
     options.setEnv = setEnv;
     xServer.direct_client(options);
-    ChildProcess program({QUILLMOSS_BINARY}, options);
-    EXPECT_TRUE(program.wait_for_exit(10s));
-    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program.exit_status(), 255);
-    const std::string version = reported_version(program.stdout_text());
-    EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
-        << program.stdout_text();
-    EXPECT_EQ(program.stderr_text(), refusal(version));
-    return program.stdout_text();
+    const std::unique_ptr<ChildProcess> program = launch(native_build(driver).command(), options);
+    EXPECT_TRUE(program->wait_for_exit(10s));
+    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
+    EXPECT_EQ(program->exit_status(), 255);
+    const std::string version = reported_version(program->stdout_text());
+    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
+        << program->stdout_text();
+    EXPECT_EQ(program->stderr_text(), refusal(version));
+    return program->stdout_text();
 }
 
 class OpenGlContextTest : public DriverRowTest<std::tuple<GlDriver, ContextCase>> {};
@@ -107,11 +109,10 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
             << "the override did not take: " << run->process().stdout_text();
         return;
     }
-    std::vector<std::string> env = driver().env;
-    env.insert(env.end(), c.overrides.begin(), c.overrides.end());
-    const std::string printed = expect_refusal(env, [](const std::string& offered) {
-        return "OpenGL 3.0 or later is required, but the driver offers " + offered + ".\n";
-    });
+    const std::string printed =
+        expect_refusal(driver(), c.overrides, [](const std::string& offered) {
+            return "OpenGL 3.0 or later is required, but the driver offers " + offered + ".\n";
+        });
     EXPECT_TRUE(std::regex_match(renderer_line(printed), std::regex(driver().rendererPattern)))
         << "not on " << driver().name << ": " << printed;
     EXPECT_TRUE(std::regex_match(reported_version(printed), version)) << printed;
@@ -154,7 +155,7 @@ TEST_P(HiddenFunctionTest, RefusesTheContextByWhatItLacks) {
     std::vector<std::string> setEnv = c.overrides;
     setEnv.push_back("LD_PRELOAD=" QUILLMOSS_HIDE_GL_FUNCTION_LIBRARY);
     setEnv.push_back(std::string("QUILLMOSS_HIDE_GL_FUNCTION=") + c.function);
-    expect_refusal(setEnv, [&c](const std::string& version) {
+    expect_refusal(gl_driver("Llvmpipe"), setEnv, [&c](const std::string& version) {
         return "OpenGL 3.0 or later is required, but the driver offers " +
                (c.offers != nullptr ? std::string(c.offers) : version) + ".\n";
     });
@@ -215,17 +216,16 @@ TEST_P(ReadmeExampleTest, ShowsWhatTheReadmeSaysOnOpenGl30) {
     ASSERT_NE(shaders.find("#beginglsl"), std::string::npos) << "no example in the README";
     const SceneDir dir(default_picture_file(), shaders);
     ProgramRun::Options options;
-    options.argv = {QUILLMOSS_BINARY};
     options.workingDir = dir.path();
     options.setEnv = contextCases[0].overrides;
-    ProgramRun run(options);
-    ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
-    const Screenshot shot = run.screenshot_when(square_drawn, 5s);
+    std::unique_ptr<ProgramRun> run;
+    ASSERT_NO_FATAL_FAILURE(start_program(native_build(gl_driver("Llvmpipe")), options, run));
+    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     if (const auto mismatch = GetParam().probe(shot)) {
         ADD_FAILURE() << *mismatch;
     }
-    ASSERT_TRUE(run.close_with_escape(10s));
-    expect_clean_exit(run.process(), 0s);
+    ASSERT_TRUE(run->close_with_escape(10s));
+    expect_clean_exit(run->process(), 0s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples),

@@ -81,9 +81,9 @@ class PackagedProgramTest : public ::testing::TestWithParam<Way> {
     // PATH, in the folder given.
     void start(const std::string& command, const std::string& workingDir) {
         ProgramRun::Options options;
-        options.argv = {command};
+        options.command = {{command},
+                           {"PATH=" + in_package("/usr/bin") + ":" + std::getenv("PATH")}};
         options.workingDir = workingDir;
-        options.setEnv = {"PATH=" + in_package("/usr/bin") + ":" + std::getenv("PATH")};
         run = std::make_unique<ProgramRun>(options);
         ASSERT_FALSE(run->window().empty())
             << "no window appeared; stderr: " << run->process().stderr_text();

@@ -18,15 +18,20 @@ std::vector<ProgramBuild> native_builds() {
     return builds;
 }
 
+ProgramCommand ProgramBuild::command() const {
+    ProgramCommand command{runner, env};
+    command.argv.push_back(program);
+    return command;
+}
+
 void start_program(const ProgramBuild& build, ProgramRun::Options options,
                    std::unique_ptr<ProgramRun>& run) {
-    options.argv = build.runner;
-    options.argv.push_back(build.program);
-    options.setEnv.insert(options.setEnv.end(), build.env.begin(), build.env.end());
+    options.command = build.command();
     run = std::make_unique<ProgramRun>(options);
     ASSERT_FALSE(run->window().empty())
         << "no window appeared; stderr: " << run->process().stderr_text();
-    ASSERT_TRUE(wait_for_startup_lines(run->process(), std::chrono::seconds(20), build.asLines))
+    ASSERT_TRUE(wait_for_startup_lines(
+        run->process(), std::chrono::seconds(options.windowTimeoutSeconds), build.asLines))
         << "no start-up lines: " << printed_by(build, run->process());
     const std::string renderer = renderer_line(printed_by(build, run->process()));
     ASSERT_TRUE(std::regex_match(renderer, std::regex(build.rendererPattern)))

@@ -29,6 +29,9 @@ struct ProgramBuild {
     TextAsLines asLines;             // how its text streams read as lines, if not as they are
     long long idleTicksLimit;        // the clock ticks an idle window may take in 3 s
     const char* builtBy;             // the command that makes the build
+
+    // What starts it: its runner, its path and its environment.
+    ProgramCommand command() const;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ProgramBuild& build) {
@@ -43,9 +46,10 @@ inline std::string program_build_name(const ::testing::TestParamInfo<ProgramBuil
 ProgramBuild native_build(const GlDriver& driver);
 std::vector<ProgramBuild> native_builds();
 
-// Starts the build with the options (the program and its environment are the build's), waits
-// for its window and its start-up lines, and checks that the Renderer line names the build's
-// driver: Mesa falls back to llvmpipe silently when an override names a driver it cannot load.
+// Starts the build with the options (its command is the build's), waits
+// for its window and its start-up lines (each as long as the options' window timeout), and checks
+// that the Renderer line names the build's driver: Mesa falls back to llvmpipe silently when an
+// override names a driver it cannot load.
 void start_program(const ProgramBuild& build, ProgramRun::Options options,
                    std::unique_ptr<ProgramRun>& run);
 // What the program has printed on standard output, as lines ending in LF.

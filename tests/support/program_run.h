@@ -31,11 +31,22 @@ void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
                        const std::string& stdoutAfterStartup = "",
                        const std::string& stderrPattern = "", TextAsLines asLines = nullptr);
 
+// What starts the program under test: the command (a runner, if any, then the program) and the
+// environment it needs there (the runner's, the driver's).
+struct ProgramCommand {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+};
+
+// The one way the lab starts the program under test, wherever it runs (a private X server, a
+// desktop session, no display at all): the command, its environment added to the options'.
+std::unique_ptr<ChildProcess> launch(const ProgramCommand& command, ChildProcess::Options options);
+
 // A program started on a private X server of its own, with its window found.
 class ProgramRun {
   public:
     struct Options {
-        std::vector<std::string> argv;
+        ProgramCommand command;
         std::string workingDir;
         std::vector<std::string> setEnv;
         bool withWindowManager = false;
