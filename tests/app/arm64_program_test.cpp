@@ -12,6 +12,7 @@ const std::string folder = arm64Build.empty() ? "" : arm64Build + "/Quillmoss";
 const ProgramBuild arm64{
     "Arm64",
     folder,
+    folder + "/RedLeavesTexture.bmp",
     folder + "/quillmoss",
     {std::string(QUILLMOSS_SOURCE_DIR) + "/scripts/lib/run-arm64"},
     {},

@@ -6,8 +6,16 @@
 #include <regex>
 
 ProgramBuild native_build(const GlDriver& driver) {
-    return {driver.name, dataDir, QUILLMOSS_BINARY, {}, driver.env, driver.rendererPattern,
-            nullptr,     3,       "cmake --build"};
+    return {driver.name,
+            dataDir,
+            dataDir + "/RedLeavesTexture.bmp",
+            QUILLMOSS_BINARY,
+            {},
+            driver.env,
+            driver.rendererPattern,
+            nullptr,
+            3,
+            "cmake --build"};
 }
 
 std::vector<ProgramBuild> native_builds() {

@@ -1,10 +1,11 @@
 #pragma once
 
 // A build of the program and how it runs on this machine: the native build on one of Mesa's
-// drivers, or a build for another system as its build script leaves it for users (a folder with
-// the program and its two data files), run through what runs that system's programs here: wine
-// for Windows, user-mode qemu for ARM Linux. Each is a row of the one table of program runs,
-// whose behaviours every build must show alike; what differs by a build's nature is a column.
+// drivers, the Debian package's installed command, or a build for another system as its build
+// script leaves it for users (a folder with the program and its two data files), run through
+// what runs that system's programs here: wine for Windows, user-mode qemu for ARM Linux. Each is a
+// row of the one table of program runs, whose behaviours every build must show alike; what differs
+// by a build's nature is a column.
 #include "tests/support/gl_driver.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -21,7 +22,8 @@
 
 struct ProgramBuild {
     const char* name;
-    std::string folder;              // its two data files; empty when no build was made
+    std::string folder;              // where it shows its own picture; empty when no build was made
+    std::string picture;             // that picture's file
     std::string program;             // its path
     std::vector<std::string> runner; // what runs it here, before the program's path
     std::vector<std::string> env;    // what the runner, or the driver, needs
@@ -62,7 +64,7 @@ class ProgramRunTest : public ::testing::TestWithParam<ProgramBuild> {
     void SetUp() override;
 
     const ProgramBuild& build() const { return GetParam(); }
-    std::string picture() const { return build().folder + "/RedLeavesTexture.bmp"; }
+    const std::string& picture() const { return build().picture; }
 
     // Starts the program in the folder, as start_program does.
     void start(const std::string& workingDir, bool withWindowManager = false);

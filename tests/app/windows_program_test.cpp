@@ -26,6 +26,7 @@ const std::string unpacked = windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPAC
 const ProgramBuild windows{
     "Windows",
     unpacked,
+    unpacked + "/RedLeavesTexture.bmp",
     unpacked + "/quillmoss.exe",
     {"wine"},
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
