@@ -62,16 +62,18 @@ class ProgramRun {
     // The window's id; empty when no window appeared.
     const std::string& window() const { return windowId; }
 
-    // Takes screenshots until one satisfies the predicate or the time is up; returns the last.
+    // Takes screenshots until one satisfies the predicate or the time is up, an interval apart, so
+    // that the captures leave the processor to the program that draws; returns the last.
     template <typename Predicate>
-    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
+    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout,
+                               std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
         Screenshot shot;
         wait_until(
             [&] {
                 shot = xServer->screenshot(windowId);
                 return ready(shot);
             },
-            timeout, std::chrono::milliseconds(0));
+            timeout, interval);
         return shot;
     }
 
