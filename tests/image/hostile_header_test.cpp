@@ -85,9 +85,6 @@ std::string header_only(int width, int height) {
 }
 
 TEST(HostileHeader, AllocationFailureIsReportedNotThrown) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's own memory map does not fit under an address-space limit";
-#endif
     TempDir dir;
     const std::string path = dir.write_file("huge.bmp", header_only(100000, 100000));
     const ChildRead read = read_in_child(path, true);
@@ -99,9 +96,6 @@ TEST(HostileHeader, AllocationFailureIsReportedNotThrown) {
 }
 
 TEST(HostileHeader, ClaimCostsNoMoreThanTheFileHolds) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer touches shadow memory in proportion to the claim";
-#endif
     TempDir dir;
     const std::string path = dir.write_file("claim.bmp", header_only(100000, 50000));
     const ChildRead read = read_in_child(path, false);

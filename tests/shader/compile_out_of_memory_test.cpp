@@ -44,9 +44,6 @@ bool make_context() {
 }
 
 TEST(CompileOutOfMemory, BlockTooBigToCopyGivesNoProgramAndNoException) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's own memory map does not fit under an address-space limit";
-#endif
     TempDir dir;
     const std::string path = dir.write_file("big.glsl", big_vertex_block());
     const ChildOutcome compile = run_in_child([&]() -> std::string {

@@ -62,9 +62,6 @@ pid_t start_writer(const std::string& fifo, const std::string& repeated) {
 class LoadOutOfMemoryTest : public ::testing::TestWithParam<EndlessCase> {};
 
 TEST_P(LoadOutOfMemoryTest, ReportsTheLineAndKeepsTheRegistry) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's own memory map does not fit under an address-space limit";
-#endif
     TempDir dir;
     const std::string fifo = dir.path() + "/endless.glsl";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
