@@ -55,8 +55,12 @@ std::string ProgramRunTest::printed() const {
 TEST_P(ProgramRunTest, ShowsThePictureOfItsFolderAndEndsOnEscape) {
     ASSERT_NO_FATAL_FAILURE(start(build().folder));
     ASSERT_NO_FATAL_FAILURE(find_square());
-    EXPECT_EQ(square_in(800, 600).left, 80);
-    EXPECT_EQ(square_in(800, 600).top, 60);
+    // The square is the centred 80%: its first column is 80 and its first row 60.
+    const Rgb black{0, 0, 0};
+    EXPECT_TRUE(colours_match(clientArea->at(79, 300), black, 0)) << "drawn left of column 80";
+    EXPECT_FALSE(colours_match(clientArea->at(80, 300), black, 0)) << "column 80 not drawn";
+    EXPECT_TRUE(colours_match(clientArea->at(400, 59), black, 0)) << "drawn above row 60";
+    EXPECT_FALSE(colours_match(clientArea->at(400, 60), black, 0)) << "row 60 not drawn";
     if (auto mismatch = probe_picture(*clientArea, load_picture(picture()), 1.5, 6)) {
         ADD_FAILURE() << *mismatch;
     }
