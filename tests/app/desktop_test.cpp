@@ -8,6 +8,7 @@
 #include "tests/support/gl_driver.h"
 #include "tests/support/idle_check.h"
 #include "tests/support/picture_probes.h"
+#include "tests/support/ppm_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
