@@ -17,6 +17,7 @@ const ProgramBuild arm64{
     {std::string(QUILLMOSS_SOURCE_DIR) + "/scripts/lib/run-arm64"},
     {},
     gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
     nullptr,
     3,
     "scripts/build-arm64",

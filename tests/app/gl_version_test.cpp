@@ -1,6 +1,7 @@
-// The program with its own data on contexts of every OpenGL version from 1.4 up to the
-// driver's own, made by Mesa's version overrides on each of Mesa's drivers: from 3.0 on it draws
-// the picture, and below it refuses to start with a line that says what the driver offers.
+// The program with its own data on contexts of OpenGL versions from 1.4 up, made by Mesa's
+// version overrides on each of Mesa's drivers: from 3.0 on it draws the picture, and below it
+// refuses to start with a line that says what the driver offers. Each driver's own version is a
+// row of the table of program runs.
 #include "tests/app/driver_row.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
@@ -26,7 +27,7 @@ using namespace std::chrono_literals;
 struct ContextCase {
     const char* name;
     std::vector<std::string> overrides; // Mesa's version overrides, none for the driver's own
-    const char* versionPattern;         // the OpenGL version reported; null: the driver's own
+    const char* versionPattern;         // the OpenGL version reported
     bool drawsThePicture;
 };
 
@@ -51,20 +52,12 @@ const ContextCase contextCases[] = {
      {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT", "MESA_GLSL_VERSION_OVERRIDE=330"},
      "3\\.3 \\(Compatibility Profile\\).*",
      true},
-    {"DriversOwn", {}, nullptr, true},
     {"OpenGl21",
      {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
      "2\\.1 .*",
      false},
     {"OpenGl14", {"MESA_GL_VERSION_OVERRIDE=1.4"}, "1\\.4 .*", false},
 };
-
-// The OpenGL version as the second start-up line gives it, or empty when it is not there.
-std::string reported_version(const std::string& stdoutText) {
-    std::smatch match;
-    static const std::regex line("OpenGL version supported ([^\n]*)\n");
-    return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
-}
 
 // Runs the native program on the driver in its data folder with the given environment, expects
 // it to print the start-up lines and then refuse the context with the line that `refusal` makes
@@ -81,7 +74,7 @@ std::string expect_refusal(const GlDriver& driver, const std::vector<std::string
     EXPECT_TRUE(program->wait_for_exit(10s));
     EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
     EXPECT_EQ(program->exit_status(), 255);
-    const std::string version = reported_version(program->stdout_text());
+    const std::string version = version_line(program->stdout_text());
     EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
         << program->stdout_text();
     EXPECT_EQ(program->stderr_text(), refusal(version));
@@ -92,7 +85,7 @@ class OpenGlContextTest : public DriverRowTest<std::tuple<GlDriver, ContextCase>
 
 TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
     const ContextCase& c = std::get<1>(GetParam());
-    const std::regex version(c.versionPattern ? c.versionPattern : driver().versionPattern);
+    const std::regex version(c.versionPattern);
     if (c.drawsThePicture) {
         ProgramRun::Options options;
         options.workingDir = dataDir;
@@ -105,7 +98,7 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
         }
         ASSERT_TRUE(run->close_with_escape(10s));
         expect_clean_exit(run->process(), 0s);
-        EXPECT_TRUE(std::regex_match(reported_version(run->process().stdout_text()), version))
+        EXPECT_TRUE(std::regex_match(version_line(run->process().stdout_text()), version))
             << "the override did not take: " << run->process().stdout_text();
         return;
     }
@@ -115,7 +108,7 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
         });
     EXPECT_TRUE(std::regex_match(renderer_line(printed), std::regex(driver().rendererPattern)))
         << "not on " << driver().name << ": " << printed;
-    EXPECT_TRUE(std::regex_match(reported_version(printed), version)) << printed;
+    EXPECT_TRUE(std::regex_match(version_line(printed), version)) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest,

@@ -67,6 +67,7 @@ const ProgramBuild package{
     {},
     {},
     gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
     nullptr,
     3,
     "scripts/build-deb",

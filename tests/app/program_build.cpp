@@ -13,6 +13,7 @@ ProgramBuild native_build(const GlDriver& driver) {
             {},
             driver.env,
             driver.rendererPattern,
+            driver.versionPattern,
             nullptr,
             3,
             "cmake --build"};

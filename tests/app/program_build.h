@@ -28,6 +28,7 @@ struct ProgramBuild {
     std::vector<std::string> runner; // what runs it here, before the program's path
     std::vector<std::string> env;    // what the runner, or the driver, needs
     std::string rendererPattern;     // the Renderer line it must print, as a regular expression
+    std::string versionPattern;      // the OpenGL version it must report: the driver's own
     TextAsLines asLines;             // how its text streams read as lines, if not as they are
     long long idleTicksLimit;        // the clock ticks an idle window may take in 3 s
     const char* builtBy;             // the command that makes the build

@@ -76,6 +76,8 @@ TEST_P(ProgramRunTest, StartupLinesAppearWhileTheWindowIsOpen) {
     EXPECT_TRUE(run->process().running()) << "ended before Escape";
     EXPECT_TRUE(std::regex_match(printed(), std::regex(startupLinesPattern)))
         << "held back: " << printed();
+    EXPECT_TRUE(std::regex_match(version_line(printed()), std::regex(build().versionPattern)))
+        << "not the driver's own version: " << printed();
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
     expect_clean_exit();
 }

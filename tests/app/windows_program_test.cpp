@@ -31,6 +31,7 @@ const ProgramBuild windows{
     {"wine"},
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
     gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
     lines_without_cr,
     30,
     "scripts/build-windows",

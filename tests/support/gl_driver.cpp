@@ -37,3 +37,9 @@ std::string renderer_line(const std::string& stdoutText) {
     static const std::regex line("^Renderer: ([^\n]*)\n");
     return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
 }
+
+std::string version_line(const std::string& stdoutText) {
+    std::smatch match;
+    static const std::regex line("OpenGL version supported ([^\n]*)\n");
+    return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
+}

@@ -23,3 +23,5 @@ const GlDriver& gl_driver(const std::string& name); // throws for a name not in 
 
 // The start-up lines' Renderer line, or empty when it is not there yet.
 std::string renderer_line(const std::string& stdoutText);
+// The OpenGL version as the second start-up line gives it, or empty when it is not there yet.
+std::string version_line(const std::string& stdoutText);
