@@ -52,7 +52,8 @@ const ContextCase contextCases[] = {
      {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT", "MESA_GLSL_VERSION_OVERRIDE=330"},
      "3\\.3 \\(Compatibility Profile\\).*",
      true},
-    {"OpenGl21",
+    // What a Raspberry Pi 3, or a Pi 4 on an older Mesa, offers.
+    {"OpenGl21AsAPi3Offers",
      {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
      "2\\.1 .*",
      false},
@@ -112,7 +113,7 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest,
-                         ::testing::Combine(::testing::ValuesIn(gl_drivers()),
+                         ::testing::Combine(::testing::ValuesIn(drivers_at_their_own_version()),
                                             ::testing::ValuesIn(contextCases)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
