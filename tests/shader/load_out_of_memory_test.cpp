@@ -84,9 +84,7 @@ TEST_P(LoadOutOfMemoryTest, ReportsTheLineAndKeepsTheRegistry) {
         return report + (endless.empty() || wholeLines ? "" : " torn");
     });
     waitpid(writer, nullptr, 0);
-    if (load.report == memoryUnlimited) {
-        GTEST_SKIP() << "the address-space limit limits nothing here, as under user-mode qemu";
-    }
+    ASSERT_NE(load.report, memoryUnlimited) << "the address-space limit limits nothing here";
     ASSERT_TRUE(load.returned) << "the load did not come back, " << how_it_ended(load) << ": "
                                << load.messages;
     EXPECT_EQ(load.report, "false v:0 endless:1");

@@ -13,7 +13,8 @@
 #include <functional>
 #include <string>
 
-// What the work returned, where a limit holds nothing back, as under user-mode qemu.
+// What the work returned, where a limit holds nothing back, as under user-mode qemu, which
+// ignores the limit: the tests that need one are not built where their tests run under it.
 inline const std::string memoryUnlimited = "unlimited";
 
 // Lets the process's address space grow by no more than `headroom` bytes from now on. False,
