@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 struct ContextCase {
     const char* name;
-    std::vector<std::string> overrides; // Mesa's version overrides, none for the driver's own
+    std::vector<std::string> overrides; // Mesa's version overrides
     const char* versionPattern;         // the OpenGL version reported
     bool drawsThePicture;
 };
