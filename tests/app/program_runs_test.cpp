@@ -33,8 +33,10 @@ void ProgramRunTest::start(const std::string& workingDir, bool withWindowManager
 }
 
 void ProgramRunTest::find_square() {
+    // As long as the window may take: under qemu on a loaded machine the ARM build's first
+    // frame, from a JIT compiler that is itself emulated, has come after more than 30 s.
     const Screenshot shot = run->screenshot_when(
-        [](const Screenshot& s) { return find_client_area(s, 800, 600).has_value(); }, 30s);
+        [](const Screenshot& s) { return find_client_area(s, 800, 600).has_value(); }, 60s);
     clientArea = find_client_area(shot, 800, 600);
     ASSERT_TRUE(clientArea.has_value()) << "no 800 by 600 client area with the square";
 }
