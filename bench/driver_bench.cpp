@@ -62,9 +62,8 @@ Figures measure(const GlDriver& driver) {
         figures.firstFrameMs = median(times);
     }
     ProgramRun::Options options;
-    options.argv = {QUILLMOSS_BINARY};
+    options.command = {{QUILLMOSS_BINARY}, driver.env};
     options.workingDir = QUILLMOSS_DATA_DIR;
-    options.setEnv = driver.env;
     ProgramRun run(options);
     if (run.window().empty()) {
         return figures;

@@ -12,10 +12,12 @@ const std::string folder = arm64Build.empty() ? "" : arm64Build + "/Quillmoss";
 const ProgramBuild arm64{
     "Arm64",
     folder,
+    folder + "/RedLeavesTexture.bmp",
     folder + "/quillmoss",
     {std::string(QUILLMOSS_SOURCE_DIR) + "/scripts/lib/run-arm64"},
     {},
     gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
     nullptr,
     3,
     "scripts/build-arm64",

@@ -2,11 +2,13 @@
 // a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
 // weston, GNOME's mutter, KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of
 // XWayland, at display scales of 1 and more.
+#include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
 #include "tests/support/idle_check.h"
 #include "tests/support/picture_probes.h"
+#include "tests/support/ppm_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
@@ -172,11 +174,8 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         ChildProcess::Options options;
         options.workingDir = dir.path();
         options.setEnv = swaps.env();
-        const GlDriver& driver = gl_driver(GetParam().driver);
-        options.setEnv.insert(options.setEnv.end(), driver.env.begin(), driver.env.end());
         session->direct_client(options);
-        program =
-            std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
+        program = ::launch(native_build(gl_driver(GetParam().driver)).command(), options);
     }
 
     // The program runs on the row's driver.

@@ -1,6 +1,7 @@
-// The program with its own data on contexts of every OpenGL version from 1.4 up to the
-// driver's own, made by Mesa's version overrides on each of Mesa's drivers: from 3.0 on it draws
-// the picture, and below it refuses to start with a line that says what the driver offers.
+// The program with its own data on contexts of OpenGL versions from 1.4 up, made by Mesa's
+// version overrides on each of Mesa's drivers: from 3.0 on it draws the picture, and below it
+// refuses to start with a line that says what the driver offers. Each driver's own version is a
+// row of the table of program runs.
 #include "tests/app/driver_row.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -24,8 +26,8 @@ using namespace std::chrono_literals;
 
 struct ContextCase {
     const char* name;
-    std::vector<std::string> overrides; // Mesa's version overrides, none for the driver's own
-    const char* versionPattern;         // the OpenGL version reported; null: the driver's own
+    std::vector<std::string> overrides; // Mesa's version overrides
+    const char* versionPattern;         // the OpenGL version reported
     bool drawsThePicture;
 };
 
@@ -50,47 +52,41 @@ const ContextCase contextCases[] = {
      {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT", "MESA_GLSL_VERSION_OVERRIDE=330"},
      "3\\.3 \\(Compatibility Profile\\).*",
      true},
-    {"DriversOwn", {}, nullptr, true},
-    {"OpenGl21",
+    // What a Raspberry Pi 3, or a Pi 4 on an older Mesa, offers.
+    {"OpenGl21AsAPi3Offers",
      {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
      "2\\.1 .*",
      false},
     {"OpenGl14", {"MESA_GL_VERSION_OVERRIDE=1.4"}, "1\\.4 .*", false},
 };
 
-// The OpenGL version as the second start-up line gives it, or empty when it is not there.
-std::string reported_version(const std::string& stdoutText) {
-    std::smatch match;
-    static const std::regex line("OpenGL version supported ([^\n]*)\n");
-    return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
-}
-
-// Runs the program in its data folder with the given environment, expects it to print the
-// start-up lines and then refuse the context with the line that `refusal` makes of the reported
-// version, and returns what it printed on standard output.
+// Runs the native program on the driver in its data folder with the given environment, expects
+// it to print the start-up lines and then refuse the context with the line that `refusal` makes
+// of the reported version, and returns what it printed on standard output.
 template <typename Refusal>
-std::string expect_refusal(const std::vector<std::string>& setEnv, Refusal refusal) {
+std::string expect_refusal(const GlDriver& driver, const std::vector<std::string>& setEnv,
+                           Refusal refusal) {
     PrivateXServer xServer;
     ChildProcess::Options options;
     options.workingDir = dataDir;
     options.setEnv = setEnv;
     xServer.direct_client(options);
-    ChildProcess program({QUILLMOSS_BINARY}, options);
-    EXPECT_TRUE(program.wait_for_exit(10s));
-    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program.exit_status(), 255);
-    const std::string version = reported_version(program.stdout_text());
-    EXPECT_TRUE(std::regex_match(program.stdout_text(), std::regex(startupLinesPattern)))
-        << program.stdout_text();
-    EXPECT_EQ(program.stderr_text(), refusal(version));
-    return program.stdout_text();
+    const std::unique_ptr<ChildProcess> program = launch(native_build(driver).command(), options);
+    EXPECT_TRUE(program->wait_for_exit(10s));
+    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
+    EXPECT_EQ(program->exit_status(), 255);
+    const std::string version = version_line(program->stdout_text());
+    EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))
+        << program->stdout_text();
+    EXPECT_EQ(program->stderr_text(), refusal(version));
+    return program->stdout_text();
 }
 
 class OpenGlContextTest : public DriverRowTest<std::tuple<GlDriver, ContextCase>> {};
 
 TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
     const ContextCase& c = std::get<1>(GetParam());
-    const std::regex version(c.versionPattern ? c.versionPattern : driver().versionPattern);
+    const std::regex version(c.versionPattern);
     if (c.drawsThePicture) {
         ProgramRun::Options options;
         options.workingDir = dataDir;
@@ -103,22 +99,21 @@ TEST_P(OpenGlContextTest, DrawsThePictureFromOpenGl30OnAndRefusesBelow) {
         }
         ASSERT_TRUE(run->close_with_escape(10s));
         expect_clean_exit(run->process(), 0s);
-        EXPECT_TRUE(std::regex_match(reported_version(run->process().stdout_text()), version))
+        EXPECT_TRUE(std::regex_match(version_line(run->process().stdout_text()), version))
             << "the override did not take: " << run->process().stdout_text();
         return;
     }
-    std::vector<std::string> env = driver().env;
-    env.insert(env.end(), c.overrides.begin(), c.overrides.end());
-    const std::string printed = expect_refusal(env, [](const std::string& offered) {
-        return "OpenGL 3.0 or later is required, but the driver offers " + offered + ".\n";
-    });
+    const std::string printed =
+        expect_refusal(driver(), c.overrides, [](const std::string& offered) {
+            return "OpenGL 3.0 or later is required, but the driver offers " + offered + ".\n";
+        });
     EXPECT_TRUE(std::regex_match(renderer_line(printed), std::regex(driver().rendererPattern)))
         << "not on " << driver().name << ": " << printed;
-    EXPECT_TRUE(std::regex_match(reported_version(printed), version)) << printed;
+    EXPECT_TRUE(std::regex_match(version_line(printed), version)) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OpenGlContextTest,
-                         ::testing::Combine(::testing::ValuesIn(gl_drivers()),
+                         ::testing::Combine(::testing::ValuesIn(drivers_at_their_own_version()),
                                             ::testing::ValuesIn(contextCases)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
@@ -154,7 +149,7 @@ TEST_P(HiddenFunctionTest, RefusesTheContextByWhatItLacks) {
     std::vector<std::string> setEnv = c.overrides;
     setEnv.push_back("LD_PRELOAD=" QUILLMOSS_HIDE_GL_FUNCTION_LIBRARY);
     setEnv.push_back(std::string("QUILLMOSS_HIDE_GL_FUNCTION=") + c.function);
-    expect_refusal(setEnv, [&c](const std::string& version) {
+    expect_refusal(gl_driver("Llvmpipe"), setEnv, [&c](const std::string& version) {
         return "OpenGL 3.0 or later is required, but the driver offers " +
                (c.offers != nullptr ? std::string(c.offers) : version) + ".\n";
     });
@@ -215,17 +210,16 @@ TEST_P(ReadmeExampleTest, ShowsWhatTheReadmeSaysOnOpenGl30) {
     ASSERT_NE(shaders.find("#beginglsl"), std::string::npos) << "no example in the README";
     const SceneDir dir(default_picture_file(), shaders);
     ProgramRun::Options options;
-    options.argv = {QUILLMOSS_BINARY};
     options.workingDir = dir.path();
     options.setEnv = contextCases[0].overrides;
-    ProgramRun run(options);
-    ASSERT_FALSE(run.window().empty()) << run.process().stderr_text();
-    const Screenshot shot = run.screenshot_when(square_drawn, 5s);
+    std::unique_ptr<ProgramRun> run;
+    ASSERT_NO_FATAL_FAILURE(start_program(native_build(gl_driver("Llvmpipe")), options, run));
+    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
     if (const auto mismatch = GetParam().probe(shot)) {
         ADD_FAILURE() << *mismatch;
     }
-    ASSERT_TRUE(run.close_with_escape(10s));
-    expect_clean_exit(run.process(), 0s);
+    ASSERT_TRUE(run->close_with_escape(10s));
+    expect_clean_exit(run->process(), 0s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples),

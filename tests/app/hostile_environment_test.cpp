@@ -2,6 +2,7 @@
 // its standard descriptors closed, or with standard output a pipe whose reader has gone. Its
 // console is only a report of its work: the window comes up all the same, and Escape ends it
 // with status 0. On X11 and as a Wayland client of weston.
+#include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/program_run.h"
@@ -95,8 +96,7 @@ class HostileEnvironmentTest : public ::testing::TestWithParam<std::tuple<Platfo
             ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
             options.stdoutFd = pipeFds[1];
         }
-        program =
-            std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
+        program = launch(native_build(gl_driver("Llvmpipe")).command(), options);
         if (streams().readerGone) {
             close(pipeFds[1]);
             close(pipeFds[0]); // the reader goes before the program has written anything

@@ -1,8 +1,8 @@
 // The Debian package that scripts/build-deb leaves, unpacked into a folder of its own rather than
-// installed, and its program started through the launcher the ways a user starts it: from the
-// menu, as its desktop entry says, and typed as `quillmoss` in a folder with or without the
-// user's own files.
-#include "tests/app/scene_dir.h"
+// installed. Its installed command, the launcher, is a row of the table of program runs, started
+// in an empty folder, where it shows the installed defaults; what only the package has is tested
+// here: the menu's way of starting it, as its desktop entry says.
+#include "tests/app/program_build.h"
 #include "tests/support/child_process.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -38,6 +36,43 @@ std::string package_file() {
     return "";
 }
 
+// The package's files, unpacked before the tests run when there is a package.
+const TempDir unpacked;
+
+std::string in_package(const std::string& path) {
+    return unpacked.path() + path;
+}
+
+class UnpackedPackage : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        const std::string deb = package_file();
+        if (!deb.empty()) {
+            ASSERT_EQ(run_command({"dpkg-deb", "-x", deb, unpacked.path()}), 0) << deb;
+        }
+    }
+};
+
+::testing::Environment* const unpacking = ::testing::AddGlobalTestEnvironment(new UnpackedPackage);
+
+// A folder that holds neither data file, where the launcher runs the program in the installed
+// defaults.
+const TempDir emptyFolder;
+
+const ProgramBuild package{
+    "Package",
+    emptyFolder.path(),
+    in_package("/usr/share/quillmoss/RedLeavesTexture.bmp"),
+    in_package("/usr/bin/quillmoss"),
+    {},
+    {},
+    gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
+    nullptr,
+    3,
+    "scripts/build-deb",
+};
+
 // A value of the desktop entry's main group.
 std::string desktop_value(const std::string& entryFile, const std::string& key) {
     std::ifstream in(entryFile);
@@ -49,104 +84,27 @@ std::string desktop_value(const std::string& entryFile, const std::string& key) 
     return "";
 }
 
-enum class Folder {
-    MenusOwn,     // the desktop entry's Exec in its Path
-    Empty,        // typed in a folder that holds neither file
-    UsersFiles,   // typed in a folder of the user's shaders and picture
-    UsersShaders, // typed in a folder of the user's shaders alone
-};
-
-struct Way {
-    const char* name;
-    Folder folder;
-};
-
-std::ostream& operator<<(std::ostream& out, const Way& way) {
-    return out << way.name;
-}
-
-class PackagedProgramTest : public ::testing::TestWithParam<Way> {
-  protected:
-    void SetUp() override {
-        const std::string deb = package_file();
-        if (deb.empty()) {
-            GTEST_SKIP() << "no package to test; scripts/build-deb makes one";
-        }
-        ASSERT_EQ(run_command({"dpkg-deb", "-x", deb, unpacked.path()}), 0) << deb;
+// The desktop entry's Exec, found on a PATH with the package's programs first, in its Path.
+TEST(PackagedProgram, AsTheMenuStartsItShowsTheInstalledPictureAndEndsOnEscape) {
+    if (!std::filesystem::exists(package.program)) {
+        GTEST_SKIP() << "no package to test; " << package.builtBy << " makes one";
     }
-
-    std::string in_package(const std::string& path) const { return unpacked.path() + path; }
-
-    // Starts `command` as the shell would find it, with the package's programs first on the
-    // PATH, in the folder given.
-    void start(const std::string& command, const std::string& workingDir) {
-        ProgramRun::Options options;
-        options.argv = {command};
-        options.workingDir = workingDir;
-        options.setEnv = {"PATH=" + in_package("/usr/bin") + ":" + std::getenv("PATH")};
-        run = std::make_unique<ProgramRun>(options);
-        ASSERT_FALSE(run->window().empty())
-            << "no window appeared; stderr: " << run->process().stderr_text();
-    }
-
-    Screenshot square() { return run->screenshot_when(square_drawn, 10s); }
-
-    TempDir unpacked;
-    std::unique_ptr<ProgramRun> run;
-};
-
-TEST_P(PackagedProgramTest, ShowsTheRightPictureAndEndsOnEscape) {
-    const Picture installed = load_picture(in_package("/usr/share/quillmoss/RedLeavesTexture.bmp"));
     const std::string entry = in_package("/usr/share/applications/quillmoss.desktop");
-    const TempDir empty;
-    std::optional<SceneDir> own;
-    std::string stderrPattern;
-    switch (GetParam().folder) {
-    case Folder::MenusOwn:
-        ASSERT_NO_FATAL_FAILURE(
-            start(desktop_value(entry, "Exec"), in_package(desktop_value(entry, "Path"))));
-        break;
-    case Folder::Empty:
-        ASSERT_NO_FATAL_FAILURE(start("quillmoss", empty.path()));
-        break;
-    case Folder::UsersFiles:
-        own.emplace(quadrant_bmp_file());
-        ASSERT_NO_FATAL_FAILURE(start("quillmoss", own->path()));
-        break;
-    case Folder::UsersShaders:
-        own.emplace("");
-        ASSERT_NO_FATAL_FAILURE(start("quillmoss", own->path()));
-        stderrPattern = "Unable to open file: RedLeavesTexture\\.bmp\n";
-        break;
-    }
-
-    switch (GetParam().folder) {
-    case Folder::MenusOwn:
-    case Folder::Empty:
-        if (auto mismatch = probe_picture(square(), installed, 1.5, 6)) {
-            ADD_FAILURE() << *mismatch;
-        }
-        break;
-    case Folder::UsersFiles:
-        if (auto mismatch = probe_quadrants(square())) {
-            ADD_FAILURE() << *mismatch;
-        }
-        break;
-    case Folder::UsersShaders:
-        // No picture to show: the installed one must not stand in for it.
-        EXPECT_FALSE(run->process().wait_for_exit(500ms)) << "the frame loop did not start";
-        break;
+    ProgramBuild menus = package;
+    menus.program = desktop_value(entry, "Exec");
+    menus.env = {"PATH=" + in_package("/usr/bin") + ":" + std::getenv("PATH")};
+    ProgramRun::Options options;
+    options.workingDir = in_package(desktop_value(entry, "Path"));
+    std::unique_ptr<ProgramRun> run;
+    ASSERT_NO_FATAL_FAILURE(start_program(menus, options, run));
+    const Screenshot shot = run->screenshot_when(square_drawn, 10s);
+    if (auto mismatch = probe_picture(shot, load_picture(package.picture), 1.5, 6)) {
+        ADD_FAILURE() << *mismatch;
     }
     ASSERT_TRUE(run->close_with_escape(10s));
-    expect_clean_exit(run->process(), 0s, "", stderrPattern);
+    expect_clean_exit(run->process(), 0s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Launcher, PackagedProgramTest,
-                         ::testing::Values(Way{"AsTheMenuStartsIt", Folder::MenusOwn},
-                                           Way{"TypedInAnEmptyFolder", Folder::Empty},
-                                           Way{"TypedInAFolderOfTheUsersFiles", Folder::UsersFiles},
-                                           Way{"TypedInAFolderOfTheUsersShadersAlone",
-                                               Folder::UsersShaders}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Installed, ProgramRunTest, ::testing::Values(package), program_build_name);

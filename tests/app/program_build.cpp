@@ -6,8 +6,17 @@
 #include <regex>
 
 ProgramBuild native_build(const GlDriver& driver) {
-    return {driver.name, dataDir, QUILLMOSS_BINARY, {}, driver.env, driver.rendererPattern,
-            nullptr,     3,       "cmake --build"};
+    return {driver.name,
+            dataDir,
+            dataDir + "/RedLeavesTexture.bmp",
+            QUILLMOSS_BINARY,
+            {},
+            driver.env,
+            driver.rendererPattern,
+            driver.versionPattern,
+            nullptr,
+            3,
+            "cmake --build"};
 }
 
 std::vector<ProgramBuild> native_builds() {
@@ -18,15 +27,20 @@ std::vector<ProgramBuild> native_builds() {
     return builds;
 }
 
+ProgramCommand ProgramBuild::command() const {
+    ProgramCommand command{runner, env};
+    command.argv.push_back(program);
+    return command;
+}
+
 void start_program(const ProgramBuild& build, ProgramRun::Options options,
                    std::unique_ptr<ProgramRun>& run) {
-    options.argv = build.runner;
-    options.argv.push_back(build.program);
-    options.setEnv.insert(options.setEnv.end(), build.env.begin(), build.env.end());
+    options.command = build.command();
     run = std::make_unique<ProgramRun>(options);
     ASSERT_FALSE(run->window().empty())
         << "no window appeared; stderr: " << run->process().stderr_text();
-    ASSERT_TRUE(wait_for_startup_lines(run->process(), std::chrono::seconds(20), build.asLines))
+    ASSERT_TRUE(wait_for_startup_lines(
+        run->process(), std::chrono::seconds(options.windowTimeoutSeconds), build.asLines))
         << "no start-up lines: " << printed_by(build, run->process());
     const std::string renderer = renderer_line(printed_by(build, run->process()));
     ASSERT_TRUE(std::regex_match(renderer, std::regex(build.rendererPattern)))

@@ -1,10 +1,11 @@
 #pragma once
 
 // A build of the program and how it runs on this machine: the native build on one of Mesa's
-// drivers, or a build for another system as its build script leaves it for users (a folder with
-// the program and its two data files), run through what runs that system's programs here: wine
-// for Windows, user-mode qemu for ARM Linux. Each is a row of the one table of program runs,
-// whose behaviours every build must show alike; what differs by a build's nature is a column.
+// drivers, the Debian package's installed command, or a build for another system as its build
+// script leaves it for users (a folder with the program and its two data files), run through
+// what runs that system's programs here: wine for Windows, user-mode qemu for ARM Linux. Each is a
+// row of the one table of program runs, whose behaviours every build must show alike; what differs
+// by a build's nature is a column.
 #include "tests/support/gl_driver.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -21,14 +22,19 @@
 
 struct ProgramBuild {
     const char* name;
-    std::string folder;              // its two data files; empty when no build was made
+    std::string folder;              // where it shows its own picture; empty when no build was made
+    std::string picture;             // that picture's file
     std::string program;             // its path
     std::vector<std::string> runner; // what runs it here, before the program's path
     std::vector<std::string> env;    // what the runner, or the driver, needs
     std::string rendererPattern;     // the Renderer line it must print, as a regular expression
+    std::string versionPattern;      // the OpenGL version it must report: the driver's own
     TextAsLines asLines;             // how its text streams read as lines, if not as they are
     long long idleTicksLimit;        // the clock ticks an idle window may take in 3 s
     const char* builtBy;             // the command that makes the build
+
+    // What starts it: its runner, its path and its environment.
+    ProgramCommand command() const;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ProgramBuild& build) {
@@ -43,9 +49,10 @@ inline std::string program_build_name(const ::testing::TestParamInfo<ProgramBuil
 ProgramBuild native_build(const GlDriver& driver);
 std::vector<ProgramBuild> native_builds();
 
-// Starts the build with the options (the program and its environment are the build's), waits
-// for its window and its start-up lines, and checks that the Renderer line names the build's
-// driver: Mesa falls back to llvmpipe silently when an override names a driver it cannot load.
+// Starts the build with the options (its command is the build's), waits
+// for its window and its start-up lines (each as long as the options' window timeout), and checks
+// that the Renderer line names the build's driver: Mesa falls back to llvmpipe silently when an
+// override names a driver it cannot load.
 void start_program(const ProgramBuild& build, ProgramRun::Options options,
                    std::unique_ptr<ProgramRun>& run);
 // What the program has printed on standard output, as lines ending in LF.
@@ -58,7 +65,7 @@ class ProgramRunTest : public ::testing::TestWithParam<ProgramBuild> {
     void SetUp() override;
 
     const ProgramBuild& build() const { return GetParam(); }
-    std::string picture() const { return build().folder + "/RedLeavesTexture.bmp"; }
+    const std::string& picture() const { return build().picture; }
 
     // Starts the program in the folder, as start_program does.
     void start(const std::string& workingDir, bool withWindowManager = false);

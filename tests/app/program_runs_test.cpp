@@ -33,8 +33,10 @@ void ProgramRunTest::start(const std::string& workingDir, bool withWindowManager
 }
 
 void ProgramRunTest::find_square() {
+    // As long as the window may take: under qemu on a loaded machine the ARM build's first
+    // frame, from a JIT compiler that is itself emulated, has come after more than 30 s.
     const Screenshot shot = run->screenshot_when(
-        [](const Screenshot& s) { return find_client_area(s, 800, 600).has_value(); }, 30s);
+        [](const Screenshot& s) { return find_client_area(s, 800, 600).has_value(); }, 60s);
     clientArea = find_client_area(shot, 800, 600);
     ASSERT_TRUE(clientArea.has_value()) << "no 800 by 600 client area with the square";
 }
@@ -55,8 +57,12 @@ std::string ProgramRunTest::printed() const {
 TEST_P(ProgramRunTest, ShowsThePictureOfItsFolderAndEndsOnEscape) {
     ASSERT_NO_FATAL_FAILURE(start(build().folder));
     ASSERT_NO_FATAL_FAILURE(find_square());
-    EXPECT_EQ(square_in(800, 600).left, 80);
-    EXPECT_EQ(square_in(800, 600).top, 60);
+    // The square is the centred 80%: its first column is 80 and its first row 60.
+    const Rgb black{0, 0, 0};
+    EXPECT_TRUE(colours_match(clientArea->at(79, 300), black, 0)) << "drawn left of column 80";
+    EXPECT_FALSE(colours_match(clientArea->at(80, 300), black, 0)) << "column 80 not drawn";
+    EXPECT_TRUE(colours_match(clientArea->at(400, 59), black, 0)) << "drawn above row 60";
+    EXPECT_FALSE(colours_match(clientArea->at(400, 60), black, 0)) << "row 60 not drawn";
     if (auto mismatch = probe_picture(*clientArea, load_picture(picture()), 1.5, 6)) {
         ADD_FAILURE() << *mismatch;
     }
@@ -72,6 +78,8 @@ TEST_P(ProgramRunTest, StartupLinesAppearWhileTheWindowIsOpen) {
     EXPECT_TRUE(run->process().running()) << "ended before Escape";
     EXPECT_TRUE(std::regex_match(printed(), std::regex(startupLinesPattern)))
         << "held back: " << printed();
+    EXPECT_TRUE(std::regex_match(version_line(printed()), std::regex(build().versionPattern)))
+        << "not the driver's own version: " << printed();
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
     expect_clean_exit();
 }

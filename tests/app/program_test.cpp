@@ -84,15 +84,20 @@ TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
     options.workingDir = QUILLMOSS_DATA_DIR;
     options.setEnv = {"XDG_RUNTIME_DIR=" + runtimeDir.path()};
     options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
-    ChildProcess program({QUILLMOSS_BINARY}, options);
-    ASSERT_TRUE(program.wait_for_exit(10s));
-    EXPECT_EQ(program.exit_status(), 255);
-    EXPECT_EQ(program.stdout_text(), "Failed to create GLFW window!\n");
+    const std::unique_ptr<ChildProcess> program =
+        launch(native_build(gl_driver("Llvmpipe")).command(), options);
+    ASSERT_TRUE(program->wait_for_exit(10s));
+    EXPECT_EQ(program->exit_status(), 255);
+    EXPECT_EQ(program->stdout_text(), "Failed to create GLFW window!
+");
     // GLFW's reasons, as it words them (GLFW 3.3 and 3.4 differ), one a line: the reason
     // initialisation failed, then the refusal of each call made after it.
-    EXPECT_TRUE(std::regex_match(program.stderr_text(),
-                                 std::regex("[^\n]+\n(The GLFW library is not initialized\n)+")))
-        << program.stderr_text();
+    EXPECT_TRUE(std::regex_match(program->stderr_text(),
+                                 std::regex("[^
+]+
+(The GLFW library is not initialized
+)+")))
+        << program->stderr_text();
 }
 
 } // namespace

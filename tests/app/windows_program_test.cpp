@@ -34,10 +34,12 @@ const std::string unpacked = windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPAC
 const ProgramBuild windows{
     "Windows",
     unpacked,
+    unpacked + "/RedLeavesTexture.bmp",
     unpacked + "/quillmoss.exe",
     {"wine"},
     {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
     gl_driver("Llvmpipe").rendererPattern,
+    gl_driver("Llvmpipe").versionPattern,
     lines_without_cr,
     30,
     "scripts/build-windows",

@@ -2,6 +2,7 @@
 // exactly the reference decode's pixels or is refused as the rules say.
 #include "image/BitmapImage.h"
 #include "tests/image/reference_bmp_reader.h"
+#include "tests/support/ppm_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -17,26 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path suiteDir = QUILLMOSS_BMP_SUITE_DIR;
-
-struct Ppm {
-    int width = 0;
-    int height = 0;
-    std::string pixels; // top row first
-};
-
-Ppm read_ppm(const fs::path& path) {
-    std::istringstream in(read_whole_file(path.string()));
-    std::string magic;
-    int maxValue = 0;
-    Ppm ppm;
-    in >> magic >> ppm.width >> ppm.height >> maxValue;
-    in.get();
-    ppm.pixels.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(magic, "P6");
-    EXPECT_EQ(maxValue, 255);
-    EXPECT_EQ(ppm.pixels.size(), static_cast<std::size_t>(3 * ppm.width * ppm.height));
-    return ppm;
-}
 
 std::vector<fs::path> suite_files() {
     std::vector<fs::path> files;
@@ -58,7 +38,7 @@ TEST(BmpSuite, EveryFileLoadsExactlyOrIsRefusedByTheRules) {
     const std::set<std::string> acceptable = {"g/rgb24.bmp",         "g/rgb24pal.bmp",
                                               "q/rgb24largepal.bmp", "q/rgb24lprof.bmp",
                                               "q/rgb24prof.bmp",     "q/rgb24prof2.bmp"};
-    const Ppm reference = read_ppm(suiteDir / "rgb24-reference.ppm");
+    const Screenshot reference = read_ppm((suiteDir / "rgb24-reference.ppm").string());
     std::set<std::string> accepted;
     for (const fs::path& file : suite_files()) {
         const std::string name =
@@ -88,11 +68,10 @@ TEST(BmpSuite, EveryFileLoadsExactlyOrIsRefusedByTheRules) {
         ASSERT_EQ(image.GetNumRows(), reference.height);
         for (int row = 0; row < image.GetNumRows(); ++row) {
             // The file stores the lowest row first; the reference has the top row first.
-            const std::string fileRow(reinterpret_cast<const char*>(buffer.data() + row * stride),
-                                      3 * reference.width);
-            const std::size_t top = static_cast<std::size_t>(reference.height - 1 - row);
-            ASSERT_EQ(fileRow,
-                      reference.pixels.substr(top * 3 * reference.width, 3 * reference.width))
+            const auto fileRow = buffer.begin() + row * stride;
+            const auto topRow = reference.pixels.begin() +
+                                std::ptrdiff_t{3} * reference.width * (reference.height - 1 - row);
+            ASSERT_TRUE(std::equal(fileRow, fileRow + 3 * reference.width, topRow))
                 << "row " << row;
         }
     }

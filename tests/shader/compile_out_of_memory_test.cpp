@@ -44,9 +44,6 @@ bool make_context() {
 }
 
 TEST(CompileOutOfMemory, BlockTooBigToCopyGivesNoProgramAndNoException) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's own memory map does not fit under an address-space limit";
-#endif
     TempDir dir;
     const std::string path = dir.write_file("big.glsl", big_vertex_block());
     const ChildOutcome compile = run_in_child([&]() -> std::string {
@@ -61,9 +58,7 @@ TEST(CompileOutOfMemory, BlockTooBigToCopyGivesNoProgramAndNoException) {
         }
         return "program " + std::to_string(GlShaderMgr::CompileAndLinkAll());
     });
-    if (compile.report == memoryUnlimited) {
-        GTEST_SKIP() << "the address-space limit limits nothing here, as under user-mode qemu";
-    }
+    ASSERT_NE(compile.report, memoryUnlimited) << "the address-space limit limits nothing here";
     ASSERT_TRUE(compile.returned) << "the compile step did not come back, " << how_it_ended(compile)
                                   << ": " << compile.messages;
     EXPECT_EQ(compile.report, "program 0") << compile.messages;

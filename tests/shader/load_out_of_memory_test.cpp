@@ -62,9 +62,6 @@ pid_t start_writer(const std::string& fifo, const std::string& repeated) {
 class LoadOutOfMemoryTest : public ::testing::TestWithParam<EndlessCase> {};
 
 TEST_P(LoadOutOfMemoryTest, ReportsTheLineAndKeepsTheRegistry) {
-#ifdef QUILLMOSS_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's own memory map does not fit under an address-space limit";
-#endif
     TempDir dir;
     const std::string fifo = dir.path() + "/endless.glsl";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -87,9 +84,7 @@ TEST_P(LoadOutOfMemoryTest, ReportsTheLineAndKeepsTheRegistry) {
         return report + (endless.empty() || wholeLines ? "" : " torn");
     });
     waitpid(writer, nullptr, 0);
-    if (load.report == memoryUnlimited) {
-        GTEST_SKIP() << "the address-space limit limits nothing here, as under user-mode qemu";
-    }
+    ASSERT_NE(load.report, memoryUnlimited) << "the address-space limit limits nothing here";
     ASSERT_TRUE(load.returned) << "the load did not come back, " << how_it_ended(load) << ": "
                                << load.messages;
     EXPECT_EQ(load.report, "false v:0 endless:1");

@@ -1,5 +1,6 @@
 #include "tests/support/gl_driver.h"
 
+#include <algorithm>
 #include <regex>
 #include <stdexcept>
 
@@ -19,8 +20,28 @@ const std::vector<GlDriver>& gl_drivers() {
          {"GALLIUM_DRIVER=softpipe"},
          "softpipe",
          "3\\.3 \\(Compatibility Profile\\) Mesa .+"},
+        // What a Raspberry Pi 4 or 5 offers on a newer Mesa, OpenGL 3.1 with GLSL 1.40, made on
+        // llvmpipe by Mesa's version overrides. (A Pi 3, or an older Mesa, offers 2.1 with GLSL
+        // 1.20, which the program refuses: a case of the version tests.)
+        {"LlvmpipeAsAPi4",
+         {"MESA_GL_VERSION_OVERRIDE=3.1", "MESA_GLSL_VERSION_OVERRIDE=140"},
+         "llvmpipe \\(LLVM [^\n]+\\)",
+         "3\\.1 Mesa .+"},
     };
     return drivers;
+}
+
+std::vector<GlDriver> drivers_at_their_own_version() {
+    std::vector<GlDriver> own;
+    for (const GlDriver& driver : gl_drivers()) {
+        const auto overrides = [](const std::string& entry) {
+            return entry.rfind("MESA_GL_VERSION_OVERRIDE=", 0) == 0;
+        };
+        if (std::none_of(driver.env.begin(), driver.env.end(), overrides)) {
+            own.push_back(driver);
+        }
+    }
+    return own;
 }
 
 const GlDriver& gl_driver(const std::string& name) {
@@ -35,5 +56,11 @@ const GlDriver& gl_driver(const std::string& name) {
 std::string renderer_line(const std::string& stdoutText) {
     std::smatch match;
     static const std::regex line("^Renderer: ([^\n]*)\n");
+    return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
+}
+
+std::string version_line(const std::string& stdoutText) {
+    std::smatch match;
+    static const std::regex line("OpenGL version supported ([^\n]*)\n");
     return std::regex_search(stdoutText, match, line) ? match[1].str() : "";
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Work that meets the end of memory, done in a child process under an address-space limit of
-// its own, so that the test process keeps its memory and a crash of the work is seen as one.
+// its own, so that the test process keeps its memory and a crash of the work is seen as one. The
+// sanitizer builds of the tests leave such work out (tests/CMakeLists.txt).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,15 +13,8 @@
 #include <functional>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMOSS_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMOSS_UNDER_ASAN 1
-#endif
-#endif
-
-// What the work returned, where a limit holds nothing back, as under user-mode qemu.
+// What the work returned, where a limit holds nothing back, as under user-mode qemu, which
+// ignores the limit: the tests that need one are not built where their tests run under it.
 inline const std::string memoryUnlimited = "unlimited";
 
 // Lets the process's address space grow by no more than `headroom` bytes from now on. False,

@@ -15,11 +15,16 @@ ProgramRun::ProgramRun(const Options& options)
         const std::vector<std::string> logEnv = swaps.env();
         childOptions.setEnv.insert(childOptions.setEnv.end(), logEnv.begin(), logEnv.end());
     }
-    program = std::make_unique<ChildProcess>(options.argv, childOptions);
+    program = launch(options.command, childOptions);
     windowId = xServer->wait_for_window("^Quillmoss$", options.windowTimeoutSeconds);
     if (windowId.empty()) {
         std::fprintf(stderr, "no window appeared: %s\n", xServer->state().c_str());
     }
+}
+
+std::unique_ptr<ChildProcess> launch(const ProgramCommand& command, ChildProcess::Options options) {
+    options.setEnv.insert(options.setEnv.end(), command.env.begin(), command.env.end());
+    return std::make_unique<ChildProcess>(command.argv, options);
 }
 
 bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {

@@ -31,11 +31,22 @@ void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
                        const std::string& stdoutAfterStartup = "",
                        const std::string& stderrPattern = "", TextAsLines asLines = nullptr);
 
+// What starts the program under test: the command (a runner, if any, then the program) and the
+// environment it needs there (the runner's, the driver's).
+struct ProgramCommand {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+};
+
+// The one way the lab starts the program under test, wherever it runs (a private X server, a
+// desktop session, no display at all): the command, its environment added to the options'.
+std::unique_ptr<ChildProcess> launch(const ProgramCommand& command, ChildProcess::Options options);
+
 // A program started on a private X server of its own, with its window found.
 class ProgramRun {
   public:
     struct Options {
-        std::vector<std::string> argv;
+        ProgramCommand command;
         std::string workingDir;
         std::vector<std::string> setEnv;
         bool withWindowManager = false;
@@ -51,16 +62,18 @@ class ProgramRun {
     // The window's id; empty when no window appeared.
     const std::string& window() const { return windowId; }
 
-    // Takes screenshots until one satisfies the predicate or the time is up; returns the last.
+    // Takes screenshots until one satisfies the predicate or the time is up, an interval apart, so
+    // that the captures leave the processor to the program that draws; returns the last.
     template <typename Predicate>
-    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout) {
+    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout,
+                               std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
         Screenshot shot;
         wait_until(
             [&] {
                 shot = xServer->screenshot(windowId);
                 return ready(shot);
             },
-            timeout, std::chrono::milliseconds(0));
+            timeout, interval);
         return shot;
     }
 

@@ -1,7 +1,6 @@
 #include "tests/support/screenshot.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 Rgb Screenshot::at(int x, int y) const {
@@ -26,13 +25,6 @@ Screenshot Screenshot::crop(int x, int y, int cropWidth, int cropHeight) const {
 std::string describe(Rgb colour) {
     return "(" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " +
            std::to_string(colour.b) + ")";
-}
-
-void write_ppm(const Screenshot& shot, const std::string& path) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(shot.pixels.data()),
-               static_cast<std::streamsize>(shot.pixels.size()));
 }
 
 bool colours_match(Rgb actual, Rgb expected, int tolerance) {

@@ -25,9 +25,6 @@ struct Screenshot {
 
 std::string describe(Rgb colour);
 
-// Writes the capture as a binary PPM file, to be looked at when a probe fails.
-void write_ppm(const Screenshot& shot, const std::string& path);
-
 // Checks every pixel of the rectangle [x0, x1) x [y0, y1) against the expected colour, each
 // channel within the tolerance. Returns a description of the first mismatch, if any.
 std::optional<std::string> probe_rect(const Screenshot& shot, int x0, int y0, int x1, int y1,

@@ -1,7 +1,7 @@
 #include "tests/support/x_server.h"
 
+#include "tests/support/ppm_file.h"
 #include "tests/support/wait.h"
-#include "tests/support/xwd_file.h"
 
 #include <unistd.h>
 
@@ -87,11 +87,13 @@ Screenshot PrivateXServer::screenshot_of_screen() const {
 }
 
 Screenshot PrivateXServer::capture(const std::vector<std::string>& what) const {
-    std::vector<std::string> argv = {"xwd", "-silent"};
+    // The server's own dump, made a PPM file by netpbm, as the package's tests take theirs; where
+    // xwd fails, xwdtopnm fails for want of a header.
+    std::vector<std::string> argv = {"sh", "-c", "xwd -silent \"$@\" | xwdtopnm 2>/dev/null", "sh"};
     argv.insert(argv.end(), what.begin(), what.end());
-    std::string xwd;
-    if (run(argv, &xwd) != 0) {
-        throw std::runtime_error("xwd failed for " + what.back());
+    std::string ppm;
+    if (run(argv, &ppm) != 0) {
+        throw std::runtime_error("xwd or xwdtopnm failed for " + what.back());
     }
-    return parse_xwd(xwd);
+    return parse_ppm(ppm);
 }

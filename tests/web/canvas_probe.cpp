@@ -9,33 +9,15 @@
 //
 // Prints what does not match and exits with 1, or exits with 0 when the probe passes.
 #include "tests/support/picture_probes.h"
+#include "tests/support/ppm_file.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 
 namespace {
-
-Screenshot read_ppm(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    Screenshot shot;
-    file >> magic >> shot.width >> shot.height >> maxValue;
-    file.get(); // the one white space character after the header
-    if (!file || magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0) {
-        throw std::runtime_error("not a binary PPM file of 8-bit channels: " + path);
-    }
-    shot.pixels.assign(std::istreambuf_iterator<char>(file), {});
-    if (shot.pixels.size() != std::size_t{3} * shot.width * shot.height) {
-        throw std::runtime_error("the PPM file is cut short: " + path);
-    }
-    return shot;
-}
 
 int report(const std::optional<std::string>& mismatch) {
     if (mismatch) {
