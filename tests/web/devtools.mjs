@@ -3,6 +3,7 @@
 // descriptor 4, each message one JSON text ended by a NUL character.
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
+import { Tab } from "./tab.mjs";
 
 // One pipe to the browser. send() returns a command's result; every event is emitted by its
 // method name, with its parameters and the session it belongs to (undefined: the browser's).
@@ -60,9 +61,9 @@ export class Connection extends EventEmitter {
     }
 }
 
-// Starts the browser with these arguments and a DevTools pipe. Returns the connection, the
-// browser's process id and close(), once the browser has answered its first command.
-export async function launchBrowser(executable, args) {
+// Starts Chromium with these arguments and a DevTools pipe. Returns the browser: its process id,
+// openTab(initScript) and close(), once it has answered its first command.
+export async function launchChromium(executable, args) {
     const child = spawn(executable, [...args, "--remote-debugging-pipe"], {
         stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
     });
@@ -74,8 +75,8 @@ export async function launchBrowser(executable, args) {
     ended.then(code => connection.fail(new Error(`chromium ended (${code}): ${said}`)));
     await connection.send("Browser.getVersion");
     return {
-        connection,
         pid: child.pid,
+        openTab: initScript => Tab.open(connection, initScript),
         async close() {
             connection.send("Browser.close").catch(() => {});
             const timer = setTimeout(() => child.kill("SIGKILL"), 5000);

@@ -3,8 +3,9 @@
 // For each page: the sizes of its folder's files, raw and gzip -9 as a web server would send
 // them, and the medians of ROUNDS visits, taken in turns so that a slow moment of the machine
 // falls on every page alike: the time from the start of navigation to the first frame (the
-// first drawElements), the renderer and GPU processes' clock ticks and the frames drawn in 3 s
-// once the page has settled, and the resident size of the tab's renderer process then. The
+// first drawElements), the whole browser's clock ticks and the frames drawn in 3 s
+// once the page has settled, and the resident size of the browser's processes then, all of
+// them: the browser is QUILLMOSS_BROWSER's, as in the tests. The
 // last column is the first page's figure over the second's.
 import { execFileSync } from "node:child_process";
 import { statSync, readdirSync } from "node:fs";
@@ -43,8 +44,8 @@ const pages = pageArguments.map(argument => {
 });
 
 // One visit: a new tab on the page, measured, and closed. It starts once the browser is quiet,
-// so that nothing of the visit before it, such as the GPU process's last frames of a page that
-// draws every frame, falls on it.
+// so that nothing of the visit before it, such as the last frames of a page that draws every
+// frame, falls on it.
 async function visit(browserLab, page) {
     await lab.waitUntilQuiet(browserLab.pid);
     const tab = await lab.openPage(browserLab, page.address);
@@ -52,24 +53,12 @@ async function visit(browserLab, page) {
     const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);
     await lab.waitUntilQuiet(browserLab.pid, tab);
     const framesBefore = await lab.draws(tab);
-    const ticksBefore = lab.rendererAndGpuTicks(browserLab.pid);
+    const ticksBefore = lab.browserTicks(browserLab.pid);
     await lab.sleep(idleTime);
-    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - ticksBefore;
+    const ticks = lab.browserTicks(browserLab.pid) - ticksBefore;
     const frames = (await lab.draws(tab)) - framesBefore;
-    // The tab's renderer is the one that ends with the tab: Chromium keeps a spare one started.
-    const renderers = lab.rendererAndGpuProcesses(browserLab.pid)
-        .filter(({ type }) => type === "renderer");
+    const rss = lab.browserRss(browserLab.pid);
     await tab.close();
-    let rss = NaN;
-    const end = Date.now() + 10000;
-    while (Number.isNaN(rss) && Date.now() < end) {
-        const alive = new Set(lab.rendererAndGpuProcesses(browserLab.pid).map(p => p.pid));
-        const ended = renderers.filter(({ pid }) => !alive.has(pid));
-        if (ended.length === 1) {
-            rss = ended[0].rss;
-        }
-        await lab.sleep(50);
-    }
     return { firstFrame, ticks, frames, rss };
 }
 
@@ -115,10 +104,10 @@ const rows = [
     [".wasm + .js, gzip -9, bytes", page => page.wasm.gzip + page.js.gzip, bytes],
     ["all the page's files, raw / gzip -9, bytes", page => page.whole,
         s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
-    [`idle: renderer + GPU clock ticks in ${idleTime / 1000} s`, page => figure(page, "ticks"),
+    [`idle: the whole browser's clock ticks in ${idleTime / 1000} s`, page => figure(page, "ticks"),
         v => bytes(v)],
     [`frames drawn while idle, ${idleTime / 1000} s`, page => figure(page, "frames"), v => bytes(v)],
-    ["renderer RSS once idle, MiB", page => figure(page, "rss") / 1048576, v => v.toFixed(1)],
+    ["the whole browser's RSS once idle, MiB", page => figure(page, "rss") / 1048576, v => v.toFixed(1)],
 ];
 console.log(`medians of ${rounds} visits of each page, in turns`);
 console.log(`| figure | ${pages.map(p => p.label).join(" | ")} | ${pages[0].label} / ` +

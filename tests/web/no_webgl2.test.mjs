@@ -6,7 +6,7 @@ import * as lab from "./lab.mjs";
 
 let browserLab;
 before(async () => {
-    browserLab = await lab.startLab(["--disable-webgl2"]);
+    browserLab = await lab.startLab({ withoutWebgl2: true });
 });
 after(async () => {
     await browserLab.close();

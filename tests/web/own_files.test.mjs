@@ -30,12 +30,6 @@ function userFile(name, content) {
     return join(folder, name);
 }
 
-async function drawnPage() {
-    const page = await lab.openPage(browserLab);
-    await lab.waitForFirstFrame(page);
-    return page;
-}
-
 async function stderrText(page) {
     return (await lab.outputLines(page)).filter(([stream]) => stream === "stderr")
         .map(([, text]) => text).join("\n");
@@ -48,7 +42,7 @@ async function escapeEndsWithZero(page) {
 }
 
 test("a picture of four quadrants, chosen, stands upright and unmirrored", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const quadrants = join(lab.scratchDir(), "RedLeavesTexture.bmp");
     lab.probe("write-quadrants", quadrants);
     await lab.chooseFiles(page, [quadrants]);
@@ -64,7 +58,7 @@ test("the README's example, dropped onto the page, paints the square orange", as
     const readme = readFileSync(join(lab.sourceDir, "README.md"), "utf8");
     const example = /<!-- shader example -->\n```\n([^]*?)```\n/.exec(readme);
     assert.ok(example, "no example in the README");
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.evaluate(text => {
         const files = new DataTransfer();
@@ -80,7 +74,7 @@ test("the README's example, dropped onto the page, paints the square orange", as
 
 test("a broken shader is reported with its block's own line number, the canvas stays black, " +
     "and the page goes on", async () => {
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         await lab.chooseFiles(page, [userFile("Quillmoss.glsl", brokenShaders)]);
         const said = await stderrText(page);
         assert.match(said, /^GlShaderMgr compilation::Shader compilation failed!\n/);
@@ -100,7 +94,7 @@ test("a broken shader is reported with its block's own line number, the canvas s
     });
 
 test("a missing picture is reported, and the page goes on", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     await page.evaluate(() => quillmossPage.restart({ "RedLeavesTexture.bmp": null }) && null);
     await page.waitForFunction(() => /Unable to open file/.test(document.getElementById("output").textContent));
     assert.equal(await stderrText(page), "Unable to open file: RedLeavesTexture.bmp");
@@ -116,7 +110,7 @@ test("a geometry block is refused in the shader manager's words, and the page go
         const geometry = "#beginglsl geometryshader SquareGeometry\n#version 150\n" +
             "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n" +
             "void main() {}\n#endglsl\n";
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         await lab.chooseFiles(page, [userFile("Quillmoss.glsl", defaultShaders + geometry),
             defaultPicture]);
         assert.equal(await stderrText(page),
@@ -127,7 +121,7 @@ test("a geometry block is refused in the shader manager's words, and the page go
     });
 
 test("a file of another name changes nothing", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.setInputFiles("#own-files", [userFile("notes.txt", "hello")]);
     assert.match(await lab.statusText(page), /^Only Quillmoss\.glsl and RedLeavesTexture\.bmp/);
@@ -142,7 +136,7 @@ test("the page names the files in use, the choices add up, and its button brings
             text: "In use: the page's Quillmoss.glsl and the page's RedLeavesTexture.bmp.",
             button: false,
         };
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         assert.deepEqual(await lab.filesInUse(page), pageFiles);
 
         const yourShaders = `your Quillmoss.glsl (${Buffer.byteLength(brokenShaders)

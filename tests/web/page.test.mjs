@@ -13,14 +13,8 @@ after(async () => {
     await browserLab.close();
 });
 
-async function drawnPage() {
-    const page = await lab.openPage(browserLab);
-    await lab.waitForFirstFrame(page);
-    return page;
-}
-
 test("the six start-up lines on standard output, nothing on standard error", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const lines = await lab.outputLines(page);
     assert.deepEqual(lines.map(([stream]) => stream), Array(6).fill("stdout"));
     const texts = lines.map(([, text]) => text);
@@ -38,7 +32,7 @@ test("the six start-up lines on standard output, nothing on standard error", asy
 
 test("each of the page's files is fetched once, the program's from the preloads at its head",
     async () => {
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
             .map(entry => [entry.name.split("/").pop(), entry.initiatorType])
             .filter(([name]) => name !== "favicon.ico"));
@@ -48,7 +42,7 @@ test("each of the page's files is fetched once, the program's from the preloads 
     });
 
 test("the canvas shows the repository's picture, probed as on the desktop", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "canvas.ppm"));
     assert.equal(lab.probe("picture", capture, join(lab.sourceDir, "data/RedLeavesTexture.bmp")),
         null);
@@ -56,7 +50,7 @@ test("the canvas shows the repository's picture, probed as on the desktop", asyn
 });
 
 test("Escape ends the program with status 0 and no further frame", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.keyboard.press("Escape");
     await lab.waitForEnd(page);
@@ -67,7 +61,7 @@ test("Escape ends the program with status 0 and no further frame", async () => {
 });
 
 test("keys other than Escape, and the mouse, draw nothing and end nothing", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     for (const key of ["a", "Space", "Enter", "ArrowLeft", "Shift+q", "F1"]) {
         await page.keyboard.press(key);
@@ -81,7 +75,7 @@ test("keys other than Escape, and the mouse, draw nothing and end nothing", asyn
 });
 
 test("a resize of the canvas is drawn again at the new size", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.evaluate(() => quillmossPage.program().setCanvasSize(640, 400));
     await page.waitForFunction(count => window.quillmossDraws > count, frames);
@@ -91,15 +85,24 @@ test("a resize of the canvas is drawn again at the new size", async () => {
     await page.close();
 });
 
-test("an idle page's renderer and GPU processes use at most 3 ticks in 3 s", async (t) => {
-    const page = await drawnPage();
+test("the processes that do an idle page's work use at most 3 ticks in 3 s", async (t) => {
+    const page = await lab.drawnPage(browserLab);
     await lab.waitUntilQuiet(browserLab.pid); // the first frame rendered
     const frames = await lab.draws(page);
-    const start = lab.rendererAndGpuTicks(browserLab.pid);
+    const start = lab.pageWorkTicks(browserLab.pid);
     await lab.sleep(3000);
-    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - start;
+    const ticks = lab.pageWorkTicks(browserLab.pid) - start;
     t.diagnostic(`idle page: ${ticks} ticks in 3 s, ${(await lab.draws(page)) - frames} frames`);
     assert.ok(ticks <= 3, `${ticks} ticks in 3 s`);
     assert.equal(await lab.draws(page), frames);
     await page.close();
 });
+
+// Last, once the browser has run every test above: nothing was asked of the lab's proxy. Only
+// where the browser's profile closes its own connections: Chromium's flags leave some, which
+// the proxy keeps from going anywhere.
+if (lab.browser.makesNoConnectionOfItsOwn) {
+    test("the browser makes no connection of its own", () => {
+        assert.deepEqual(browserLab.ownConnections, []);
+    });
+}
