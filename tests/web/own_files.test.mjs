@@ -75,20 +75,32 @@ test("the README's example, dropped onto the page, paints the square orange", as
 test("a broken shader is reported with its block's own line number, the canvas stays black, " +
     "and the page goes on", async () => {
         const page = await lab.drawnPage(browserLab);
+        const drawnBefore = await lab.draws(page);
         await lab.chooseFiles(page, [userFile("Quillmoss.glsl", brokenShaders)]);
         const said = await stderrText(page);
         assert.match(said, /^GlShaderMgr compilation::Shader compilation failed!\n/);
         // line 11 of the fragment block, whatever the rewrite for GLSL ES added before it
         assert.match(said, /\b0:11\b[^\n]*rgbx/);
         assert.match(said, /\n {4}Above error from compiling SquareFragment\.$/);
-        // with no program WebGL draws nothing, and says so once a frame
         const capture = await lab.captureCanvas(page, join(scratch, "broken.ppm"));
         assert.equal(lab.probe("black", capture), null);
+        // The set-up's own error first, as on the desktop: the sampler set on program 0. Then
+        // what WebGL adds, once a frame, as it draws with no program; and in a browser whose
+        // context refuses a uniform set at no location with no program in use, once for the
+        // set-up's call too. Nothing dropped and nothing more.
+        const frames = (await lab.draws(page)) - drawnBefore;
+        const refusesUniformWithoutProgram = await page.evaluate(() => {
+            const context = document.createElement("canvas").getContext("webgl2");
+            context.useProgram(null);
+            context.uniform1i(null, 0);
+            return context.getError() === context.INVALID_OPERATION;
+        });
         const errors = (await lab.outputLines(page)).filter(([stream]) => stream === "stdout")
             .slice(6).map(([, text]) => text);
-        assert.equal(errors[0], "OpenGL ERROR: GL_INVALID_VALUE.");
-        assert.ok(errors.length > 1, errors.join("\n"));
-        assert.deepEqual(new Set(errors.slice(1)), new Set(["OpenGL ERROR: GL_INVALID_OPERATION."]));
+        assert.ok(frames > 0);
+        assert.deepEqual(errors, ["OpenGL ERROR: GL_INVALID_VALUE.",
+            ...Array(frames + (refusesUniformWithoutProgram ? 1 : 0))
+                .fill("OpenGL ERROR: GL_INVALID_OPERATION.")]);
         await escapeEndsWithZero(page);
         await page.close();
     });
