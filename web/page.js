@@ -53,6 +53,19 @@ const quillmossPage = (() => {
         return canvas;
     }
 
+    // GLFW leaves the canvas 1 by 1 pixel when the program ends, which would move the page's
+    // text up. This follows the sizes the run gives the canvas, and returns what gives it back
+    // the last of them, blank, once the run has ended.
+    function keepShownSize(canvas) {
+        let shown = { width: canvas.width, height: canvas.height };
+        new MutationObserver(() => {
+            if (canvas.width !== 1 || canvas.height !== 1) {
+                shown = { width: canvas.width, height: canvas.height };
+            }
+        }).observe(canvas, { attributes: true, attributeFilter: ["width", "height"] });
+        return () => Object.assign(canvas, shown);
+    }
+
     // Without a WebGL 2 context GLFW makes no window; the page then says why, in its own words.
     function explainEnd(status) {
         noWebgl2.hidden = status !== noWindowStatus ||
@@ -83,14 +96,17 @@ const quillmossPage = (() => {
         const files = new Map(ownFiles);
         showFilesInUse(files);
         const run = {ended: false};
+        const canvas = freshCanvas();
+        const restoreSize = keepShownSize(canvas);
         run.finished = new Promise(resolve => {
             const end = text => {
                 run.ended = true;
+                restoreSize();
                 statusLine.textContent = text;
                 resolve();
             };
             run.module = {
-                canvas: freshCanvas(),
+                canvas,
                 print: text => show(text, "stdout"),
                 printErr: text => show(text, "stderr"),
                 // The files of one's own replace the preloaded ones before main starts.

@@ -149,6 +149,9 @@ export async function startLab({ withoutWebgl2 = false } = {}) {
 // script of the page runs.
 const countDraws = () => {
     window.quillmossDraws = 0;
+    if (typeof WebGL2RenderingContext === "undefined") {
+        return; // Firefox without WebGL 2 has not even the interface
+    }
     const draw = WebGL2RenderingContext.prototype.drawElements;
     WebGL2RenderingContext.prototype.drawElements = function (...args) {
         window.quillmossDraws += 1;
@@ -187,6 +190,17 @@ export async function drawnPage(browserLab) {
     const page = await openPage(browserLab);
     await waitForFirstFrame(page);
     return page;
+}
+
+// What the console said of exceptions that nothing caught and rejections that nothing handled.
+export const uncaught = page => page.consoleLines.filter(line => line.type === "exception");
+
+// The canvas's box on the page, in CSS pixels: [width, height].
+export async function canvasBox(page) {
+    return page.evaluate(() => {
+        const box = document.getElementById("canvas").getBoundingClientRect();
+        return [box.width, box.height];
+    });
 }
 
 export async function statusText(page) {

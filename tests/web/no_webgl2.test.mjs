@@ -19,6 +19,8 @@ test("the program ends with status -1, and the page names the missing WebGL 2 an
         assert.equal(await lab.statusText(page), "Quillmoss ended with status -1.");
         const stdout = (await lab.outputLines(page)).filter(([stream]) => stream === "stdout");
         assert.deepEqual(stdout, [["stdout", "Failed to create GLFW window!"]]);
+        assert.deepEqual(lab.uncaught(page), []);
+        assert.deepEqual(await lab.canvasBox(page), [800, 600]);
         const notice = await page.evaluate(() => {
             const shown = document.getElementById("no-webgl2");
             return { hidden: shown.hidden, lines: [...shown.children].map(p => p.textContent) };

@@ -142,8 +142,8 @@ test("a file of another name changes nothing", async () => {
     await page.close();
 });
 
-test("the page names the files in use, the choices add up, and its button brings back its own",
-    async () => {
+test("the page names the files in use, the choices add up, its button brings back its own, " +
+    "and no end on the way leaves anything uncaught", async () => {
         const pageFiles = {
             text: "In use: the page's Quillmoss.glsl and the page's RedLeavesTexture.bmp.",
             button: false,
@@ -175,5 +175,6 @@ test("the page names the files in use, the choices add up, and its button brings
         const capture = await lab.captureCanvas(page, join(scratch, "page-files.ppm"));
         assert.equal(lab.probe("picture", capture, defaultPicture), null);
         await escapeEndsWithZero(page);
+        assert.deepEqual(lab.uncaught(page), []);
         await page.close();
     });

@@ -49,16 +49,19 @@ test("the canvas shows the repository's picture, probed as on the desktop", asyn
     await page.close();
 });
 
-test("Escape ends the program with status 0 and no further frame", async () => {
-    const page = await lab.drawnPage(browserLab);
-    const frames = await lab.draws(page);
-    await page.keyboard.press("Escape");
-    await lab.waitForEnd(page);
-    assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
-    await lab.sleep(300);
-    assert.equal(await lab.draws(page), frames);
-    await page.close();
-});
+test("Escape ends the program with status 0, no further frame, and nothing uncaught, and the " +
+    "canvas keeps its place", async () => {
+        const page = await lab.drawnPage(browserLab);
+        const frames = await lab.draws(page);
+        await page.keyboard.press("Escape");
+        await lab.waitForEnd(page);
+        assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
+        await lab.sleep(300);
+        assert.equal(await lab.draws(page), frames);
+        assert.deepEqual(lab.uncaught(page), []);
+        assert.deepEqual(await lab.canvasBox(page), [800, 600]);
+        await page.close();
+    });
 
 test("keys other than Escape, and the mouse, draw nothing and end nothing", async () => {
     const page = await lab.drawnPage(browserLab);
@@ -74,16 +77,20 @@ test("keys other than Escape, and the mouse, draw nothing and end nothing", asyn
     await page.close();
 });
 
-test("a resize of the canvas is drawn again at the new size", async () => {
-    const page = await lab.drawnPage(browserLab);
-    const frames = await lab.draws(page);
-    await page.evaluate(() => quillmossPage.program().setCanvasSize(640, 400));
-    await page.waitForFunction(count => window.quillmossDraws > count, frames);
-    const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "resized.ppm"));
-    assert.equal(lab.probe("picture", capture, join(lab.sourceDir, "data/RedLeavesTexture.bmp")),
-        null);
-    await page.close();
-});
+test("a resize of the canvas is drawn again at the new size, which the canvas keeps after the " +
+    "end", async () => {
+        const page = await lab.drawnPage(browserLab);
+        const frames = await lab.draws(page);
+        await page.evaluate(() => quillmossPage.program().setCanvasSize(640, 400));
+        await page.waitForFunction(count => window.quillmossDraws > count, frames);
+        const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "resized.ppm"));
+        assert.equal(lab.probe("picture", capture,
+            join(lab.sourceDir, "data/RedLeavesTexture.bmp")), null);
+        await page.keyboard.press("Escape");
+        await lab.waitForEnd(page);
+        assert.deepEqual(await lab.canvasBox(page), [640, 400]);
+        await page.close();
+    });
 
 test("the processes that do an idle page's work use at most 3 ticks in 3 s", async (t) => {
     const page = await lab.drawnPage(browserLab);
