@@ -27,7 +27,9 @@ test("the program ends with status -1, and the page names the missing WebGL 2 an
         });
         assert.equal(notice.hidden, false);
         assert.equal(notice.lines[0], "This browser gives no WebGL 2 context, which Quillmoss needs.");
-        assert.match(notice.lines[1].replace(/\s+/g, " "),
-            /hardware acceleration.*without a GPU, start Chromium with --use-angle=swiftshader\.$/);
+        assert.equal(notice.lines[1].replace(/\s+/g, " "), "Turn on hardware acceleration in " +
+            "the browser's settings. On a machine without a GPU, start Chromium with " +
+            "--use-angle=swiftshader, and run Firefox on an X display: without one, headless " +
+            "Firefox has no WebGL 2.");
         await page.close();
     });
