@@ -41,10 +41,22 @@ const quillmossPage = (() => {
         pageFiles.disabled = files.size === 0;
     }
 
-    // A canvas of its own for each run, so that nothing of an earlier one stays on it.
-    function freshCanvas() {
+    // What the canvas shows, in words, for those who do not see it: the picture that the run
+    // reads, and whose shaders draw it.
+    function canvasLabel(files) {
+        const picture = !files.has(fileNames[1]) ? "red, orange and yellow maple leaves on dark ground" :
+            files.get(fileNames[1]) === null ? "no picture" : `your ${fileNames[1]}`;
+        const shaders = files.has(fileNames[0]) ? `, with your ${fileNames[0]}` : "";
+        return `A square of ${picture}, on black, as Quillmoss draws it${shaders}`;
+    }
+
+    // A canvas of its own for each run, so that nothing of an earlier one stays on it, with the
+    // page's role and label for it.
+    function freshCanvas(files) {
         const canvas = document.createElement("canvas");
         canvas.id = "canvas";
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", canvasLabel(files));
         canvas.width = 800;
         canvas.height = 600;
         canvas.tabIndex = -1;
@@ -96,7 +108,7 @@ const quillmossPage = (() => {
         const files = new Map(ownFiles);
         showFilesInUse(files);
         const run = {ended: false};
-        const canvas = freshCanvas();
+        const canvas = freshCanvas(files);
         const restoreSize = keepShownSize(canvas);
         run.finished = new Promise(resolve => {
             const end = text => {

@@ -25,13 +25,16 @@ const pages = pageArguments.map(argument => {
     const [label, html] = [argument.slice(0, argument.indexOf("=")),
         argument.slice(argument.indexOf("=") + 1)];
     const folder = dirname(html);
-    const program = basename(html, ".html");
+    // the program's files are named alike, PROGRAM.wasm and PROGRAM.js
+    const program = basename(readdirSync(folder).find(file => file.endsWith(".wasm")), ".wasm");
     const size = file => ({
         raw: statSync(join(folder, file)).size,
         gzip: execFileSync("gzip", ["-9", "-n", "-c", join(folder, file)],
             { maxBuffer: 1 << 30 }).length,
     });
-    const files = readdirSync(folder).map(size);
+    // what a visit fetches: the page, and every file in its folder but other pages
+    const files = readdirSync(folder).filter(file => file === basename(html) ||
+        !file.endsWith(".html")).map(size);
     const sum = list => ({ raw: list.reduce((s, f) => s + f.raw, 0),
         gzip: list.reduce((s, f) => s + f.gzip, 0) });
     return {

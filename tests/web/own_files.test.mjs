@@ -41,13 +41,17 @@ async function escapeEndsWithZero(page) {
     assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
 }
 
-test("a picture of four quadrants, chosen, stands upright and unmirrored", async () => {
+test("a picture of four quadrants, chosen, stands upright and unmirrored, and the canvas's " +
+    "label names it", async () => {
     const page = await lab.drawnPage(browserLab);
     const quadrants = join(lab.scratchDir(), "RedLeavesTexture.bmp");
     lab.probe("write-quadrants", quadrants);
     await lab.chooseFiles(page, [quadrants]);
     const capture = await lab.captureCanvas(page, join(scratch, "quadrants.ppm"));
     assert.equal(lab.probe("quadrants", capture), null);
+    assert.equal(await page.evaluate(() =>
+        document.getElementById("canvas").getAttribute("aria-label")),
+        "A square of your RedLeavesTexture.bmp, on black, as Quillmoss draws it");
     // the run before it was ended, and this one starts with the six lines again
     assert.equal((await lab.outputLines(page)).length, 6);
     await escapeEndsWithZero(page);

@@ -2,6 +2,7 @@
 // canvas, its keys, a resize of the canvas, and an idle page's processor time.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import * as lab from "./lab.mjs";
 
@@ -30,12 +31,64 @@ test("the six start-up lines on standard output, nothing on standard error", asy
     await page.close();
 });
 
+test("the page at the folder's own address and its old one, with its head, one main and one " +
+    "heading, and every part named for assistive technology", async () => {
+        const page = await lab.drawnPage(browserLab);
+        const found = await page.evaluate(async () => {
+            const served = async address => (await fetch(address)).text();
+            const html = await served("./");
+            const asServed = new DOMParser().parseFromString(html, "text/html");
+            const icon = await fetch(document.querySelector('link[rel="icon"]').href);
+            const canvas = document.getElementById("canvas");
+            return {
+                sameAtOldAddress: html === await served("quillmoss.html"),
+                lang: document.documentElement.lang,
+                title: document.title,
+                viewport: document.querySelector('meta[name="viewport"]')?.content,
+                icon: [icon.status, icon.headers.get("content-type"), await icon.text()],
+                noscript: asServed.querySelector("noscript")?.textContent.replace(/\s+/g, " "),
+                mains: document.querySelectorAll("main").length,
+                headings: [...document.querySelectorAll("h1")].map(h => h.textContent),
+                // every part of the page in a landmark: nothing shown outside <main>
+                outsideMain: [...document.body.children].map(e => e.tagName)
+                    .filter(tag => !["MAIN", "SCRIPT", "NOSCRIPT"].includes(tag)),
+                canvas: [canvas.getAttribute("role"), canvas.getAttribute("aria-label")],
+                canvasAsServed: asServed.getElementById("canvas").getAttribute("aria-label"),
+                status: document.getElementById("status").getAttribute("role"),
+                output: [document.getElementById("output").getAttribute("role"),
+                    document.getElementById("output").getAttribute("aria-label")],
+            };
+        });
+        const icon = readFileSync(join(lab.sourceDir, "install/quillmoss.svg"), "utf8");
+        const pictureLabel = "A square of red, orange and yellow maple leaves on dark ground, " +
+            "on black, as Quillmoss draws it";
+        assert.deepEqual(found, {
+            sameAtOldAddress: true,
+            lang: "en",
+            title: "Quillmoss",
+            viewport: "width=device-width, initial-scale=1",
+            icon: [200, "image/svg+xml", icon],
+            noscript: "Quillmoss runs on this page as a program, which needs JavaScript: turn it " +
+                "on for this page.",
+            mains: 1,
+            headings: ["Quillmoss"],
+            outsideMain: [],
+            // page.js makes the canvas anew for each run, with the page's role and label
+            canvas: ["img", pictureLabel],
+            canvasAsServed: pictureLabel,
+            status: "status",
+            // a named log, as a <pre> of its own may not be named
+            output: ["log", "The program's output: standard output, and standard error in red"],
+        });
+        await page.close();
+    });
+
 test("each of the page's files is fetched once, the program's from the preloads at its head",
     async () => {
         const page = await lab.drawnPage(browserLab);
         const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
             .map(entry => [entry.name.split("/").pop(), entry.initiatorType])
-            .filter(([name]) => name !== "favicon.ico"));
+            .filter(([name]) => name !== "quillmoss.svg")); // the icon, listed by Firefox only
         assert.deepEqual(fetched.sort(), [["page.js", "script"], ["quillmoss.data", "link"],
             ["quillmoss.js", "script"], ["quillmoss.wasm", "link"]]);
         await page.close();
