@@ -69,6 +69,9 @@ function writeProfile(profile, proxyPort, more) {
         "browser.startup.homepage_override.mstone": "ignore",
         "browser.aboutwelcome.enabled": false,
         "datareporting.policy.dataSubmissionPolicyBypassNotification": true,
+        // the page it asks for to find a captive portal (Firefox 140 did in the lab)
+        "network.captive-portal-service.enabled": false,
+        "network.connectivity-service.enabled": false,
         "network.proxy.type": 1,
         "network.proxy.http": "127.0.0.1",
         "network.proxy.http_port": proxyPort,
