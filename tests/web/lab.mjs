@@ -119,19 +119,21 @@ async function xDisplay() {
     return { display: `:${number}`, stop: () => server.kill("SIGTERM") };
 }
 
-// Starts the browser with a fresh profile, without WebGL 2 if asked, and the page's server.
-// Returns the lab: the browser, the page's address, the browser's process id, the connections
-// the browser made of its own, and close().
-export async function startLab({ withoutWebgl2 = false } = {}) {
+// Starts the browser (QUILLMOSS_BROWSER's unless named) with a fresh profile, without WebGL 2 if
+// asked, and the page's server. Returns the lab: the browser, its row, the page's address, the
+// browser's process id, the connections the browser made of its own, and close().
+export async function startLab({ withoutWebgl2 = false, name = browserName } = {}) {
+    const row = browsers[name];
     const server = serveFolder(pageDir);
     const address = await listen(server);
     const proxy = await recordingProxy();
-    const screen = browserName === "Firefox" ? await xDisplay() : { display: undefined, stop() {} };
-    const profile = mkdtempSync(join(tmpdir(), `quillmoss-${browserName.toLowerCase()}-`));
-    const started = await browser.launch(
+    const screen = name === "Firefox" ? await xDisplay() : { display: undefined, stop() {} };
+    const profile = mkdtempSync(join(tmpdir(), `quillmoss-${name.toLowerCase()}-`));
+    const started = await row.launch(
         { profile, display: screen.display, proxyPort: proxy.port, withoutWebgl2 });
     return {
         browser: started,
+        row,
         address,
         pid: started.pid,
         ownConnections: proxy.asked,
@@ -235,9 +237,8 @@ export async function captureCanvas(page, path) {
     return path;
 }
 
-// The browser's processes, itself and all that descend from it: { pid, name, commandLine, ticks,
-// rss }, name that of its main thread, ticks the processor time in clock ticks, rss the resident
-// size in bytes.
+// The browser's processes, itself and all that descend from it: { pid, name, commandLine, ticks },
+// name that of its main thread, ticks the processor time in clock ticks.
 export function browserProcesses(browserPid) {
     const all = new Map();
     for (const entry of readdirSync("/proc")) {
@@ -253,8 +254,6 @@ export function browserProcesses(browserPid) {
                 name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")),
                 commandLine: readFileSync(`/proc/${entry}/cmdline`, "utf8"),
                 ticks: Number(fields[11]) + Number(fields[12]), // utime, stime
-                rss: Number(/^VmRSS:\s*(\d+) kB/m.exec(
-                    readFileSync(`/proc/${entry}/status`, "utf8"))?.[1] ?? 0) * 1024,
             });
         } catch {
             continue; // gone meanwhile
@@ -273,32 +272,45 @@ export function browserProcesses(browserPid) {
     return [...all.values()].filter(({ pid }) => ours.has(pid));
 }
 
+// A process's proportional set size in bytes: its resident pages, each shared one divided among
+// the processes that share it, so that the sizes of a browser's processes add up; 0 once gone.
+function proportionalSize(pid) {
+    try {
+        const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+        return Number(/^Pss:\s*(\d+) kB/m.exec(rollup)?.[1] ?? 0) * 1024;
+    } catch {
+        return 0;
+    }
+}
+
 const sum = (processes, field) => processes.reduce((total, p) => total + p[field], 0);
 
-// The processor time, in clock ticks, of the browser's processes that do the page's work.
-export function pageWorkTicks(browserPid) {
-    return sum(browserProcesses(browserPid).filter(browser.doesPageWork), "ticks");
+// The processor time, in clock ticks, of the lab's browser's processes that do the page's work.
+export function pageWorkTicks(browserLab) {
+    return sum(browserProcesses(browserLab.pid).filter(browserLab.row.doesPageWork), "ticks");
 }
 
-// The processor time, in clock ticks, and the resident size, in bytes, of the whole browser.
-export function browserTicks(browserPid) {
-    return sum(browserProcesses(browserPid), "ticks");
-}
-export function browserRss(browserPid) {
-    return sum(browserProcesses(browserPid), "rss");
+// The processor time, in clock ticks, of the lab's whole browser and of its processes that do
+// the page's work, and the whole browser's proportional set size in bytes.
+export function processFigures(browserLab) {
+    const all = browserProcesses(browserLab.pid);
+    return {
+        ticks: sum(all, "ticks"),
+        pss: all.reduce((total, { pid }) => total + proportionalSize(pid), 0),
+        pageTicks: sum(all.filter(browserLab.row.doesPageWork), "ticks"),
+    };
 }
 
 // Waits until the processes that do the page's work have used no clock tick for a second, at
 // most 40 s. The page's first draw calls are done before they are rendered: SwiftShader and
-// llvmpipe then work for another 100 to 200 ms on their threads, longer on a loaded machine, and
-// Firefox's parent process goes on with its own start-up for a while. Given a page that draws
-// frame after frame, it waits only until that page has drawn a second's frames more: drawing on
-// is then as quiet as that page gets.
-export async function waitUntilQuiet(browserPid, page = null) {
+// llvmpipe then work for another 100 to 200 ms on their threads, longer on a loaded machine.
+// Given a page that draws frame after frame, it waits only until that page has drawn a second's
+// frames more: drawing on is then as quiet as that page gets.
+export async function waitUntilQuiet(browserLab, page = null) {
     const drawnBefore = page ? await draws(page) : 0;
     const quiet = new Settling(1000);
     await waitUntil(async () => (page && (await draws(page)) - drawnBefore >= 60) ||
-        quiet.settled(pageWorkTicks(browserPid)), 40000, 100);
+        quiet.settled(pageWorkTicks(browserLab)), 40000, 100);
 }
 
 export const scratchDir = () => mkdtempSync(join(tmpdir(), "quillmoss-web-"));

@@ -147,11 +147,11 @@ test("a resize of the canvas is drawn again at the new size, which the canvas ke
 
 test("the processes that do an idle page's work use at most 3 ticks in 3 s", async (t) => {
     const page = await lab.drawnPage(browserLab);
-    await lab.waitUntilQuiet(browserLab.pid); // the first frame rendered
+    await lab.waitUntilQuiet(browserLab); // the first frame rendered
     const frames = await lab.draws(page);
-    const start = lab.pageWorkTicks(browserLab.pid);
+    const start = lab.pageWorkTicks(browserLab);
     await lab.sleep(3000);
-    const ticks = lab.pageWorkTicks(browserLab.pid) - start;
+    const ticks = lab.pageWorkTicks(browserLab) - start;
     t.diagnostic(`idle page: ${ticks} ticks in 3 s, ${(await lab.draws(page)) - frames} frames`);
     assert.ok(ticks <= 3, `${ticks} ticks in 3 s`);
     assert.equal(await lab.draws(page), frames);
