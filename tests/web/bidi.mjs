@@ -2,20 +2,17 @@
 // pipe, so the lab starts it with --remote-debugging-port, reads the WebSocket address that it
 // prints on standard error, and speaks BiDi's JSON commands over that (websocket.mjs).
 import { spawn } from "node:child_process";
-import { EventEmitter } from "node:events";
 import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { CommandChannel, closeBrowser } from "./commands.mjs";
 import { keyDefinition } from "./keys.mjs";
 import { waitUntil } from "./wait.mjs";
 import { WebSocket } from "./websocket.mjs";
 
 // One BiDi session. send() returns a command's result; every event is emitted by its method
 // name, with its parameters.
-class Connection extends EventEmitter {
+class Connection extends CommandChannel {
     #socket;
-    #nextId = 1;
-    #waiting = new Map();
-    #failure = null;
 
     constructor(socket) {
         super();
@@ -25,21 +22,7 @@ class Connection extends EventEmitter {
     }
 
     send(method, params = {}) {
-        if (this.#failure) {
-            return Promise.reject(this.#failure);
-        }
-        const id = this.#nextId++;
-        this.#socket.send(JSON.stringify({ id, method, params }));
-        return new Promise((resolve, reject) => this.#waiting.set(id, { method, resolve, reject }));
-    }
-
-    // Rejects every command still waiting, and all later ones, with this error.
-    fail(error) {
-        this.#failure ??= error;
-        for (const { reject } of this.#waiting.values()) {
-            reject(this.#failure);
-        }
-        this.#waiting.clear();
+        return this.command(method, id => this.#socket.send(JSON.stringify({ id, method, params })));
     }
 
     close() {
@@ -47,15 +30,8 @@ class Connection extends EventEmitter {
     }
 
     #read(message) {
-        const command = this.#waiting.get(message.id);
-        if (command) {
-            this.#waiting.delete(message.id);
-            if (message.type === "error") {
-                command.reject(new Error(`${command.method}: ${message.error}: ${message.message}`));
-            } else {
-                command.resolve(message.result);
-            }
-        } else if (message.type === "event") {
+        const failed = message.type === "error" ? `${message.error}: ${message.message}` : undefined;
+        if (!this.answer(message.id, failed, message.result) && message.type === "event") {
             this.emit(message.method, message.params);
         }
     }
@@ -114,10 +90,7 @@ export async function launchFirefox(executable, { profile, display, proxyPort, p
         pid: child.pid,
         openTab: initScript => FirefoxTab.open(connection, initScript),
         async close() {
-            connection.send("browser.close").catch(() => {});
-            const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
-            await ended;
-            clearTimeout(timer);
+            await closeBrowser(connection, "browser.close", child, ended);
             connection.close();
         },
     };
