@@ -44,7 +44,8 @@ const quillmossPage = (() => {
     // What the canvas shows, in words, for those who do not see it: the picture that the run
     // reads, and whose shaders draw it.
     function canvasLabel(files) {
-        const picture = !files.has(fileNames[1]) ? "red, orange and yellow maple leaves on dark ground" :
+        const picture = !files.has(fileNames[1]) ?
+            "red, orange and yellow maple leaves on dark ground" :
             files.get(fileNames[1]) === null ? "no picture" : `your ${fileNames[1]}`;
         const shaders = files.has(fileNames[0]) ? `, with your ${fileNames[0]}` : "";
         return `A square of ${picture}, on black, as Quillmoss draws it${shaders}`;

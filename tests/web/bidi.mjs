@@ -22,7 +22,8 @@ class Connection extends CommandChannel {
     }
 
     send(method, params = {}) {
-        return this.command(method, id => this.#socket.send(JSON.stringify({ id, method, params })));
+        return this.command(method,
+            id => this.#socket.send(JSON.stringify({ id, method, params })));
     }
 
     close() {
@@ -30,7 +31,8 @@ class Connection extends CommandChannel {
     }
 
     #read(message) {
-        const failed = message.type === "error" ? `${message.error}: ${message.message}` : undefined;
+        const failed = message.type === "error" ?
+            `${message.error}: ${message.message}` : undefined;
         if (!this.answer(message.id, failed, message.result) && message.type === "event") {
             this.emit(message.method, message.params);
         }
@@ -199,7 +201,8 @@ class FirefoxTab {
     }
 
     mouse = {
-        move: (x, y) => this.#pointer([{ type: "pointerMove", x: Math.round(x), y: Math.round(y) }]),
+        move: (x, y) =>
+            this.#pointer([{ type: "pointerMove", x: Math.round(x), y: Math.round(y) }]),
         // Moves there and clicks the left button.
         click: (x, y) => this.#pointer([
             { type: "pointerMove", x: Math.round(x), y: Math.round(y) },

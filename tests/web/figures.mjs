@@ -85,7 +85,7 @@ for (const name of browserNames) {
             servers.push(server);
             page.address = new URL(page.file, await listen(server)).href;
             page.visits[name] = [];
-            await visit(browserLab, page); // the first visit of each, not counted, warms the browser
+            await visit(browserLab, page); // the first visit of each, not counted, warms it up
         }
         for (let round = 0; round < rounds; ++round) {
             for (let i = 0; i < pages.length; ++i) {

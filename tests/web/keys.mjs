@@ -27,7 +27,9 @@ export function keyDefinition(name, shifted = false) {
     if (/^[a-z]$/i.test(name)) {
         const upper = name.toUpperCase();
         const key = shifted ? upper : name.toLowerCase();
-        return { key, code: `Key${upper}`, keyCode: upper.charCodeAt(0), text: key, webdriver: key };
+        return {
+            key, code: `Key${upper}`, keyCode: upper.charCodeAt(0), text: key, webdriver: key,
+        };
     }
     throw new Error(`no such key: ${name}`);
 }

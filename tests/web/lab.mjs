@@ -69,8 +69,10 @@ export const browsers = {
     },
     Firefox: {
         launch: ({ profile, display, proxyPort, withoutWebgl2 }) => launchFirefox(
-            executable("QUILLMOSS_FIREFOX", "firefox-esr"),
-            { profile, display, proxyPort, preferences: withoutWebgl2 ? { "webgl.enable-webgl2": false } : {} }),
+            executable("QUILLMOSS_FIREFOX", "firefox-esr"), {
+                profile, display, proxyPort,
+                preferences: withoutWebgl2 ? { "webgl.enable-webgl2": false } : {},
+            }),
         doesPageWork: ({ name }) => name === "Isolated Web Co",
         makesNoConnectionOfItsOwn: true,
     },

@@ -59,7 +59,9 @@ function parseFrame(bytes) {
             payload[i] ^= mask[i % 4];
         }
     }
-    return { fin: (bytes[0] & 0x80) !== 0, opcode: bytes[0] & 0x0f, payload, size: offset + length };
+    return {
+        fin: (bytes[0] & 0x80) !== 0, opcode: bytes[0] & 0x0f, payload, size: offset + length,
+    };
 }
 
 // One connection. Emits "message" with each text message, and "close" once, with an Error
