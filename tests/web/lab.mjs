@@ -1,7 +1,7 @@
 // The browser lab: the page served from the folder that scripts/build-web leaves, in one of the
 // browsers a user has, started here with a profile of its own and driven from here: Debian's
 // Chromium, headless, with WebGL 2 on its software renderer, over its DevTools pipe
-// (devtools.mjs, tab.mjs); Debian's Firefox ESR in a window on an X display, over WebDriver
+// (devtools.mjs, tab.mjs); Debian's Firefox ESR in a window on a private Xvfb, over WebDriver
 // BiDi (bidi.mjs). Each browser is a row; QUILLMOSS_BROWSER names the one a test runs on.
 import { execFileSync, spawn } from "node:child_process";
 import { createServer } from "node:http";
@@ -99,12 +99,10 @@ async function recordingProxy() {
     return { asked, port: proxy.address().port, close: () => proxy.close() };
 }
 
-// The X display that Firefox's window goes on: the lab's, DISPLAY, or else one of its own
-// (scripts/lib/private-xvfb) until stop().
-async function xDisplay() {
-    if (process.env.DISPLAY) {
-        return { display: process.env.DISPLAY, stop() {} };
-    }
+// The X display that Firefox's window goes on: a private Xvfb (scripts/lib/private-xvfb), the
+// lab's own until stop(), as the desktop tests have theirs, so that no other test's windows,
+// focus or search for a window titled "Quillmoss" meets Firefox's.
+async function privateXDisplay() {
     const server = spawn(join(sourceDir, "scripts/lib/private-xvfb"), [],
         { stdio: ["ignore", "ignore", "inherit", "pipe"] });
     const number = await new Promise((resolve, reject) => {
@@ -129,7 +127,7 @@ export async function startLab({ withoutWebgl2 = false, name = browserName } = {
     const server = serveFolder(pageDir);
     const address = await listen(server);
     const proxy = await recordingProxy();
-    const screen = name === "Firefox" ? await xDisplay() : { display: undefined, stop() {} };
+    const screen = name === "Firefox" ? await privateXDisplay() : { display: undefined, stop() {} };
     const profile = mkdtempSync(join(tmpdir(), `quillmoss-${name.toLowerCase()}-`));
     const started = await row.launch(
         { profile, display: screen.display, proxyPort: proxy.port, withoutWebgl2 });
