@@ -1,5 +1,7 @@
 #include "app/gl_error_report.h"
 
+#include "app/gl_error_source.h"
+
 #include <cstdio>
 
 namespace {
@@ -45,7 +47,7 @@ const char* gl_error_name(GLenum errorCode) {
 
 bool report_gl_errors() {
     int numErrors = 0;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    for (GLenum error = take_gl_error(); error != GL_NO_ERROR; error = take_gl_error()) {
         ++numErrors;
         std::printf("OpenGL ERROR: %s.\n", gl_error_name(error));
     }

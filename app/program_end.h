@@ -2,5 +2,6 @@
 
 // What main returns with the program's exit status. On the desktop that is the status itself.
 // In a page, a program that has slept in its wait never returns to the page from main, so the
-// program ends here with the status, and the page learns it from there.
+// program also asks here to exit with the status, once main has returned, and the page learns
+// it from there.
 int end_program(int status);

@@ -41,16 +41,42 @@ const quillmossPage = (() => {
         pageFiles.disabled = files.size === 0;
     }
 
-    // A canvas of its own for each run, so that nothing of an earlier one stays on it.
-    function freshCanvas() {
+    // What the canvas shows, in words, for those who do not see it: the picture that the run
+    // reads, and whose shaders draw it.
+    function canvasLabel(files) {
+        const picture = !files.has(fileNames[1]) ?
+            "red, orange and yellow maple leaves on dark ground" :
+            files.get(fileNames[1]) === null ? "no picture" : `your ${fileNames[1]}`;
+        const shaders = files.has(fileNames[0]) ? `, with your ${fileNames[0]}` : "";
+        return `A square of ${picture}, on black, as Quillmoss draws it${shaders}`;
+    }
+
+    // A canvas of its own for each run, so that nothing of an earlier one stays on it, with the
+    // page's role and label for it.
+    function freshCanvas(files) {
         const canvas = document.createElement("canvas");
         canvas.id = "canvas";
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", canvasLabel(files));
         canvas.width = 800;
         canvas.height = 600;
         canvas.tabIndex = -1;
         canvas.addEventListener("contextmenu", event => event.preventDefault());
         document.getElementById("canvas").replaceWith(canvas);
         return canvas;
+    }
+
+    // GLFW leaves the canvas 1 by 1 pixel when the program ends, which would move the page's
+    // text up. This follows the sizes the run gives the canvas, and returns what gives it back
+    // the last of them, blank, once the run has ended.
+    function keepShownSize(canvas) {
+        let shown = { width: canvas.width, height: canvas.height };
+        new MutationObserver(() => {
+            if (canvas.width !== 1 || canvas.height !== 1) {
+                shown = { width: canvas.width, height: canvas.height };
+            }
+        }).observe(canvas, { attributes: true, attributeFilter: ["width", "height"] });
+        return () => Object.assign(canvas, shown);
     }
 
     // Without a WebGL 2 context GLFW makes no window; the page then says why, in its own words.
@@ -83,14 +109,17 @@ const quillmossPage = (() => {
         const files = new Map(ownFiles);
         showFilesInUse(files);
         const run = {ended: false};
+        const canvas = freshCanvas(files);
+        const restoreSize = keepShownSize(canvas);
         run.finished = new Promise(resolve => {
             const end = text => {
                 run.ended = true;
+                restoreSize();
                 statusLine.textContent = text;
                 resolve();
             };
             run.module = {
-                canvas: freshCanvas(),
+                canvas,
                 print: text => show(text, "stdout"),
                 printErr: text => show(text, "stderr"),
                 // The files of one's own replace the preloaded ones before main starts.

@@ -9,6 +9,7 @@ const types = {
     ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
+    ".svg": "image/svg+xml",
 };
 
 // A server of the folder's files, without listings and without anything outside it.
@@ -22,7 +23,7 @@ export function serveFolder(folder) {
             response.writeHead(400).end(); // a malformed escape, which must not end the server
             return;
         }
-        const file = normalize(join(root, path === "/" ? "quillmoss.html" : path));
+        const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
         if (!file.startsWith(root) || request.method !== "GET") {
             response.writeHead(404).end();
             return;
@@ -40,12 +41,12 @@ export function serveFolder(folder) {
     });
 }
 
-// Listens on 127.0.0.1 and resolves with the page's address.
+// Listens on 127.0.0.1 and resolves with the page's address, the folder's own.
 export function listen(server, port = 0) {
     return new Promise((resolve, reject) => {
         server.once("error", reject);
         server.listen(port, "127.0.0.1", () =>
-            resolve(`http://127.0.0.1:${server.address().port}/quillmoss.html`));
+            resolve(`http://127.0.0.1:${server.address().port}/`));
     });
 }
 

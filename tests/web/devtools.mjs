@@ -2,16 +2,14 @@
 // browser reads commands from its file descriptor 3 and writes answers and events to its file
 // descriptor 4, each message one JSON text ended by a NUL character.
 import { spawn } from "node:child_process";
-import { EventEmitter } from "node:events";
+import { CommandChannel, closeBrowser } from "./commands.mjs";
+import { Tab } from "./tab.mjs";
 
 // One pipe to the browser. send() returns a command's result; every event is emitted by its
 // method name, with its parameters and the session it belongs to (undefined: the browser's).
-export class Connection extends EventEmitter {
+export class Connection extends CommandChannel {
     #toBrowser;
-    #nextId = 1;
-    #waiting = new Map();
     #unread = "";
-    #failure = null;
 
     constructor(toBrowser, fromBrowser) {
         super();
@@ -23,21 +21,8 @@ export class Connection extends EventEmitter {
     }
 
     send(method, params = {}, sessionId = undefined) {
-        if (this.#failure) {
-            return Promise.reject(this.#failure);
-        }
-        const id = this.#nextId++;
-        this.#toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0");
-        return new Promise((resolve, reject) => this.#waiting.set(id, { method, resolve, reject }));
-    }
-
-    // Rejects every command still waiting, and all later ones, with this error.
-    fail(error) {
-        this.#failure ??= error;
-        for (const { reject } of this.#waiting.values()) {
-            reject(this.#failure);
-        }
-        this.#waiting.clear();
+        return this.command(method, id =>
+            this.#toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0"));
     }
 
     #read(text) {
@@ -45,24 +30,17 @@ export class Connection extends EventEmitter {
         this.#unread = messages.pop();
         for (const json of messages) {
             const message = JSON.parse(json);
-            const command = this.#waiting.get(message.id);
-            if (command) {
-                this.#waiting.delete(message.id);
-                if (message.error) {
-                    command.reject(new Error(`${command.method}: ${message.error.message}`));
-                } else {
-                    command.resolve(message.result);
-                }
-            } else if (message.method) {
+            if (!this.answer(message.id, message.error?.message, message.result) &&
+                message.method) {
                 this.emit(message.method, message.params, message.sessionId);
             }
         }
     }
 }
 
-// Starts the browser with these arguments and a DevTools pipe. Returns the connection, the
-// browser's process id and close(), once the browser has answered its first command.
-export async function launchBrowser(executable, args) {
+// Starts Chromium with these arguments and a DevTools pipe. Returns the browser: its process id,
+// openTab(initScript) and close(), once it has answered its first command.
+export async function launchChromium(executable, args) {
     const child = spawn(executable, [...args, "--remote-debugging-pipe"], {
         stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
     });
@@ -74,13 +52,8 @@ export async function launchBrowser(executable, args) {
     ended.then(code => connection.fail(new Error(`chromium ended (${code}): ${said}`)));
     await connection.send("Browser.getVersion");
     return {
-        connection,
         pid: child.pid,
-        async close() {
-            connection.send("Browser.close").catch(() => {});
-            const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
-            await ended;
-            clearTimeout(timer);
-        },
+        openTab: initScript => Tab.open(connection, initScript),
+        close: () => closeBrowser(connection, "Browser.close", child, ended),
     };
 }

@@ -1,11 +1,14 @@
 // Figures of web pages in the browser lab, side by side, printed and not checked: node
-// figures.mjs ROUNDS PAGE... with each PAGE a label and the page's HTML file, "label=path".
+// figures.mjs ROUNDS PAGE... with each PAGE a label and the page's HTML file, "label=path", in
+// each of the lab's browsers (QUILLMOSS_BROWSERS, "Firefox,Chromium" unless it names others).
 // For each page: the sizes of its folder's files, raw and gzip -9 as a web server would send
-// them, and the medians of ROUNDS visits, taken in turns so that a slow moment of the machine
-// falls on every page alike: the time from the start of navigation to the first frame (the
-// first drawElements), the renderer and GPU processes' clock ticks and the frames drawn in 3 s
-// once the page has settled, and the resident size of the tab's renderer process then. The
-// last column is the first page's figure over the second's.
+// them; and for each browser the medians of ROUNDS visits, taken in turns so that a slow moment
+// of the machine falls on every page alike: the time from the start of navigation to the first
+// frame (the first drawElements); once the page has settled, the clock ticks in 3 s of the whole
+// browser, its processes all together, and of the processes that do the page's work (as the
+// tests count them), and the frames drawn then; and the whole browser's proportional set size,
+// its processes' resident memory with what they share counted once. The last
+// column is the first page's figure over the second's.
 import { execFileSync } from "node:child_process";
 import { statSync, readdirSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
@@ -24,13 +27,16 @@ const pages = pageArguments.map(argument => {
     const [label, html] = [argument.slice(0, argument.indexOf("=")),
         argument.slice(argument.indexOf("=") + 1)];
     const folder = dirname(html);
-    const program = basename(html, ".html");
+    // the program's files are named alike, PROGRAM.wasm and PROGRAM.js
+    const program = basename(readdirSync(folder).find(file => file.endsWith(".wasm")), ".wasm");
     const size = file => ({
         raw: statSync(join(folder, file)).size,
         gzip: execFileSync("gzip", ["-9", "-n", "-c", join(folder, file)],
             { maxBuffer: 1 << 30 }).length,
     });
-    const files = readdirSync(folder).map(size);
+    // what a visit fetches: the page, and every file in its folder but other pages
+    const files = readdirSync(folder).filter(file => file === basename(html) ||
+        !file.endsWith(".html")).map(size);
     const sum = list => ({ raw: list.reduce((s, f) => s + f.raw, 0),
         gzip: list.reduce((s, f) => s + f.gzip, 0) });
     return {
@@ -38,39 +44,29 @@ const pages = pageArguments.map(argument => {
         wasm: size(`${program}.wasm`),
         js: size(`${program}.js`),
         whole: sum(files),
-        visits: [],
+        visits: {}, // by browser
     };
 });
 
 // One visit: a new tab on the page, measured, and closed. It starts once the browser is quiet,
-// so that nothing of the visit before it, such as the GPU process's last frames of a page that
-// draws every frame, falls on it.
+// so that nothing of the visit before it, such as the last frames of a page that draws every
+// frame, falls on it.
 async function visit(browserLab, page) {
-    await lab.waitUntilQuiet(browserLab.pid);
+    await lab.waitUntilQuiet(browserLab);
     const tab = await lab.openPage(browserLab, page.address);
     await tab.waitForFunction(() => window.quillmossDraws > 0, null, { timeout: 60000 });
     const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);
-    await lab.waitUntilQuiet(browserLab.pid, tab);
+    await lab.waitUntilQuiet(browserLab, tab);
     const framesBefore = await lab.draws(tab);
-    const ticksBefore = lab.rendererAndGpuTicks(browserLab.pid);
+    const before = lab.processFigures(browserLab);
     await lab.sleep(idleTime);
-    const ticks = lab.rendererAndGpuTicks(browserLab.pid) - ticksBefore;
+    const after = lab.processFigures(browserLab);
     const frames = (await lab.draws(tab)) - framesBefore;
-    // The tab's renderer is the one that ends with the tab: Chromium keeps a spare one started.
-    const renderers = lab.rendererAndGpuProcesses(browserLab.pid)
-        .filter(({ type }) => type === "renderer");
     await tab.close();
-    let rss = NaN;
-    const end = Date.now() + 10000;
-    while (Number.isNaN(rss) && Date.now() < end) {
-        const alive = new Set(lab.rendererAndGpuProcesses(browserLab.pid).map(p => p.pid));
-        const ended = renderers.filter(({ pid }) => !alive.has(pid));
-        if (ended.length === 1) {
-            rss = ended[0].rss;
-        }
-        await lab.sleep(50);
-    }
-    return { firstFrame, ticks, frames, rss };
+    return {
+        firstFrame, frames, ticks: after.ticks - before.ticks,
+        pageTicks: after.pageTicks - before.pageTicks, pss: after.pss,
+    };
 }
 
 const median = values => {
@@ -79,27 +75,31 @@ const median = values => {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-const browserLab = await lab.startLab();
-const servers = [];
-try {
-    for (const page of pages) {
-        const server = serveFolder(page.folder);
-        servers.push(server);
-        page.address = new URL(page.file, await listen(server)).href;
-        await visit(browserLab, page); // the first visit of each, not counted, warms the browser
-    }
-    for (let round = 0; round < rounds; ++round) {
-        for (let i = 0; i < pages.length; ++i) {
-            const page = pages[(round + i) % pages.length];
-            page.visits.push(await visit(browserLab, page));
+const browserNames = (process.env.QUILLMOSS_BROWSERS ?? "Firefox,Chromium").split(",");
+for (const name of browserNames) {
+    const browserLab = await lab.startLab({ name });
+    const servers = [];
+    try {
+        for (const page of pages) {
+            const server = serveFolder(page.folder);
+            servers.push(server);
+            page.address = new URL(page.file, await listen(server)).href;
+            page.visits[name] = [];
+            await visit(browserLab, page); // the first visit of each, not counted, warms it up
         }
+        for (let round = 0; round < rounds; ++round) {
+            for (let i = 0; i < pages.length; ++i) {
+                const page = pages[(round + i) % pages.length];
+                page.visits[name].push(await visit(browserLab, page));
+            }
+        }
+    } finally {
+        await browserLab.close();
+        servers.forEach(server => server.close());
     }
-} finally {
-    await browserLab.close();
-    servers.forEach(server => server.close());
 }
 
-const figure = (page, name) => median(page.visits.map(visit => visit[name]));
+const figure = (name, browser) => page => median(page.visits[browser].map(visit => visit[name]));
 const bytes = n => n.toLocaleString("en-US");
 const ratio = (a, b) => {
     if (a === 0 || b === 0) {
@@ -107,27 +107,34 @@ const ratio = (a, b) => {
     }
     return a / b < 0.01 ? (a / b).toPrecision(1) : (a / b).toFixed(2);
 };
+const pair = s => `${bytes(s.raw)} / ${bytes(s.gzip)}`;
+// [figure, browser or "", value of a page, format]: the sizes once, the visits' by browser
 const rows = [
-    ["first frame after navigation (first drawElements), ms", page => figure(page, "firstFrame"),
-        v => v.toFixed(0)],
-    [".wasm raw / gzip -9, bytes", page => page.wasm, s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
-    [".js raw / gzip -9, bytes", page => page.js, s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
-    [".wasm + .js, gzip -9, bytes", page => page.wasm.gzip + page.js.gzip, bytes],
-    ["all the page's files, raw / gzip -9, bytes", page => page.whole,
-        s => `${bytes(s.raw)} / ${bytes(s.gzip)}`],
-    [`idle: renderer + GPU clock ticks in ${idleTime / 1000} s`, page => figure(page, "ticks"),
-        v => bytes(v)],
-    [`frames drawn while idle, ${idleTime / 1000} s`, page => figure(page, "frames"), v => bytes(v)],
-    ["renderer RSS once idle, MiB", page => figure(page, "rss") / 1048576, v => v.toFixed(1)],
+    [".wasm raw / gzip -9, bytes", "", page => page.wasm, pair],
+    [".js raw / gzip -9, bytes", "", page => page.js, pair],
+    [".wasm + .js, gzip -9, bytes", "", page => page.wasm.gzip + page.js.gzip, bytes],
+    ["all the page's files, raw / gzip -9, bytes", "", page => page.whole, pair],
 ];
-console.log(`medians of ${rounds} visits of each page, in turns`);
-console.log(`| figure | ${pages.map(p => p.label).join(" | ")} | ${pages[0].label} / ` +
+const perBrowser = [
+    ["first frame after navigation (first drawElements), ms", "firstFrame", v => v.toFixed(0)],
+    [`idle: the whole browser's clock ticks in ${idleTime / 1000} s`, "ticks", bytes],
+    [`idle: the page's processes' clock ticks in ${idleTime / 1000} s`, "pageTicks", bytes],
+    [`frames drawn while idle, ${idleTime / 1000} s`, "frames", bytes],
+    ["the whole browser's memory (PSS) once idle, MiB", "pss", v => (v / 1048576).toFixed(1)],
+];
+for (const [name, field, format] of perBrowser) {
+    for (const browser of browserNames) {
+        rows.push([name, browser, figure(field, browser), format]);
+    }
+}
+console.log(`medians of ${rounds} visits of each page, in turns, in each browser`);
+console.log(`| figure | browser | ${pages.map(p => p.label).join(" | ")} | ${pages[0].label} / ` +
     `${pages[1].label} |`);
-console.log(`|---|${pages.map(() => "---|").join("")}---|`);
-for (const [name, value, format] of rows) {
+console.log(`|---|---|${pages.map(() => "---|").join("")}---|`);
+for (const [name, browser, value, format] of rows) {
     const values = pages.map(value);
     const quotient = (a, b) => typeof a === "number" ? ratio(a, b) :
         `${ratio(a.raw, b.raw)} / ${ratio(a.gzip, b.gzip)}`;
-    console.log(`| ${name} | ${values.map(format).join(" | ")} | ` +
+    console.log(`| ${name} | ${browser} | ${values.map(format).join(" | ")} | ` +
         `${quotient(values[0], values[1])} |`);
 }

@@ -1,62 +1,147 @@
-// The browser lab: Debian's Chromium, headless, with WebGL 2 on its software renderer, started
-// here and driven over its DevTools protocol (devtools.mjs, tab.mjs), on the page served from
-// the folder that scripts/build-web leaves.
-import { execFileSync } from "node:child_process";
+// The browser lab: the page served from the folder that scripts/build-web leaves, in one of the
+// browsers a user has, started here with a profile of its own and driven from here: Debian's
+// Chromium, headless, with WebGL 2 on its software renderer, over its DevTools pipe
+// (devtools.mjs, tab.mjs); Debian's Firefox ESR in a window on a private Xvfb, over WebDriver
+// BiDi (bidi.mjs). Each browser is a row; QUILLMOSS_BROWSER names the one a test runs on.
+import { execFileSync, spawn } from "node:child_process";
+import { createServer } from "node:http";
 import { mkdtempSync, rmSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
-import { launchBrowser } from "./devtools.mjs";
-import { Tab } from "./tab.mjs";
+import { launchChromium } from "./devtools.mjs";
+import { launchFirefox } from "./bidi.mjs";
+import { Settling, sleep, waitUntil } from "./wait.mjs";
 
+export { sleep };
 export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const pageDir = process.env.QUILLMOSS_WEB_PAGE ?? join(sourceDir, "build/web/Quillmoss");
 // The program that probes a capture of the canvas with the desktop tests' own probes.
 export const canvasProbe = process.env.QUILLMOSS_CANVAS_PROBE;
 
-// The browser: QUILLMOSS_CHROMIUM, or chromium on the PATH.
-function chromiumPath() {
-    if (process.env.QUILLMOSS_CHROMIUM) {
-        return process.env.QUILLMOSS_CHROMIUM;
-    }
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+// The path of a command on the PATH, or the one that the environment variable names.
+function executable(variable, command) {
+    return process.env[variable] ||
+        execFileSync("sh", ["-c", `command -v ${command}`], { encoding: "utf8" }).trim();
 }
 
-function chromiumArguments(profile) {
+// Chromium's arguments: a tab that draws as a shown one does, and a closed network. Its flags
+// leave it some connections of its own still (the time, component updates, Google's accounts),
+// so all of them go to the lab's proxy, which answers none; like Firefox, it sends none for the
+// loopback address there.
+function chromiumArguments({ profile, proxyPort, withoutWebgl2 }) {
     const args = [
         "--headless", `--user-data-dir=${profile}`,
         // WebGL 2 on SwiftShader, Chromium's own software renderer, whatever GPU is there
         "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-        // a closed network: no connections of Chromium's own
+        // fewer connections of Chromium's own
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--disable-quic", "--no-first-run", "--no-default-browser-check",
+        `--proxy-server=http://127.0.0.1:${proxyPort}`,
         // the tab counts as visible and in front, so that it draws as a shown page does
         "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
         "--disable-backgrounding-occluded-windows", "--window-size=1000,1000",
     ];
+    if (withoutWebgl2) {
+        args.push("--disable-webgl2");
+    }
     // Chromium will not start as root with its sandbox; as any other user it keeps it.
     if (process.getuid?.() === 0) {
         args.push("--no-sandbox");
     }
-    return args;
+    return [...args, "about:blank"];
 }
 
-// Starts Chromium, with these arguments besides the lab's own, and the page's server. Returns
-// the lab: the browser, the page's address, the browser's process id, and close().
-export async function startLab(moreArguments = []) {
+// The browsers, each a row: how the lab starts it, and which of its processes do the page's
+// work, whose processor time an idle page must leave alone. Chromium renders a page in its
+// renderer process and draws WebGL in its GPU process. Firefox runs a page in a content process
+// of its origin's own, whose main thread is named "Isolated Web Content" (cut to 15 characters);
+// its parent process draws WebGL too, but goes on with its own start-up, and with saving the
+// session after each navigation, for some 20 s, as do its spare content processes, so only the
+// page's own counts: a page that drew on would keep that busy as well.
+export const browsers = {
+    Chromium: {
+        launch: options => launchChromium(executable("QUILLMOSS_CHROMIUM", "chromium"),
+            chromiumArguments(options)),
+        doesPageWork: ({ commandLine }) => /--type=(renderer|gpu-process)/.test(commandLine),
+        makesNoConnectionOfItsOwn: false,
+    },
+    Firefox: {
+        launch: ({ profile, display, proxyPort, withoutWebgl2 }) => launchFirefox(
+            executable("QUILLMOSS_FIREFOX", "firefox-esr"), {
+                profile, display, proxyPort,
+                preferences: withoutWebgl2 ? { "webgl.enable-webgl2": false } : {},
+            }),
+        doesPageWork: ({ name }) => name === "Isolated Web Co",
+        makesNoConnectionOfItsOwn: true,
+    },
+};
+export const browserName = process.env.QUILLMOSS_BROWSER ?? "Chromium";
+export const browser = browsers[browserName];
+if (!browser) {
+    throw new Error(`QUILLMOSS_BROWSER: no browser ${browserName} in the lab`);
+}
+
+// A proxy that takes every connection the browser makes of its own and answers none: what it
+// was asked for, one "METHOD address" a line, is the lab's ownConnections.
+async function recordingProxy() {
+    const asked = [];
+    const proxy = createServer((request, response) => {
+        asked.push(`${request.method} ${request.url}`);
+        response.writeHead(502).end();
+    });
+    proxy.on("connect", (request, socket) => {
+        asked.push(`CONNECT ${request.url}`);
+        socket.destroy();
+    });
+    await new Promise(resolve => proxy.listen(0, "127.0.0.1", resolve));
+    return { asked, port: proxy.address().port, close: () => proxy.close() };
+}
+
+// The X display that Firefox's window goes on: a private Xvfb (scripts/lib/private-xvfb), the
+// lab's own until stop(), as the desktop tests have theirs, so that no other test's windows,
+// focus or search for a window titled "Quillmoss" meets Firefox's.
+async function privateXDisplay() {
+    const server = spawn(join(sourceDir, "scripts/lib/private-xvfb"), [],
+        { stdio: ["ignore", "ignore", "inherit", "pipe"] });
+    const number = await new Promise((resolve, reject) => {
+        let said = "";
+        server.stdio[3].setEncoding("utf8");
+        server.stdio[3].on("data", text => {
+            said += text;
+            if (said.endsWith("\n")) {
+                resolve(said.trim());
+            }
+        });
+        server.once("exit", code => reject(new Error(`private-xvfb ended (${code})`)));
+    });
+    return { display: `:${number}`, stop: () => server.kill("SIGTERM") };
+}
+
+// Starts the browser (QUILLMOSS_BROWSER's unless named) with a fresh profile, without WebGL 2 if
+// asked, and the page's server. Returns the lab: the browser, its row, the page's address, the
+// browser's process id, the connections the browser made of its own, and close().
+export async function startLab({ withoutWebgl2 = false, name = browserName } = {}) {
+    const row = browsers[name];
     const server = serveFolder(pageDir);
     const address = await listen(server);
-    const profile = mkdtempSync(join(tmpdir(), "quillmoss-chromium-"));
-    const browser = await launchBrowser(chromiumPath(),
-        [...chromiumArguments(profile), ...moreArguments, "about:blank"]);
+    const proxy = await recordingProxy();
+    const screen = name === "Firefox" ? await privateXDisplay() : { display: undefined, stop() {} };
+    const profile = mkdtempSync(join(tmpdir(), `quillmoss-${name.toLowerCase()}-`));
+    const started = await row.launch(
+        { profile, display: screen.display, proxyPort: proxy.port, withoutWebgl2 });
     return {
-        browser,
+        browser: started,
+        row,
         address,
-        pid: browser.pid,
+        pid: started.pid,
+        ownConnections: proxy.asked,
         async close() {
-            await browser.close();
+            await started.close();
             server.close();
+            proxy.close();
+            screen.stop();
             rmSync(profile, { recursive: true, force: true });
         },
     };
@@ -66,6 +151,9 @@ export async function startLab(moreArguments = []) {
 // script of the page runs.
 const countDraws = () => {
     window.quillmossDraws = 0;
+    if (typeof WebGL2RenderingContext === "undefined") {
+        return; // Firefox without WebGL 2 has not even the interface
+    }
     const draw = WebGL2RenderingContext.prototype.drawElements;
     WebGL2RenderingContext.prototype.drawElements = function (...args) {
         window.quillmossDraws += 1;
@@ -77,7 +165,7 @@ const countDraws = () => {
 // A new tab on the page (or on another address), with its draws counted, and the program's
 // lines as they come.
 export async function openPage(lab, address = lab.address) {
-    const page = await Tab.open(lab.browser.connection, countDraws);
+    const page = await lab.browser.openTab(countDraws);
     await page.goto(address);
     return page;
 }
@@ -97,6 +185,24 @@ export async function waitForFirstFrame(page, timeout = 60000) {
     await page.waitForFunction(() => window.quillmossDraws > 0 &&
         [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
         null, { timeout });
+}
+
+// A new tab on the page, once it has drawn its first frame.
+export async function drawnPage(browserLab) {
+    const page = await openPage(browserLab);
+    await waitForFirstFrame(page);
+    return page;
+}
+
+// What the console said of exceptions that nothing caught and rejections that nothing handled.
+export const uncaught = page => page.consoleLines.filter(line => line.type === "exception");
+
+// The canvas's box on the page, in CSS pixels: [width, height].
+export async function canvasBox(page) {
+    return page.evaluate(() => {
+        const box = document.getElementById("canvas").getBoundingClientRect();
+        return [box.width, box.height];
+    });
 }
 
 export async function statusText(page) {
@@ -131,80 +237,80 @@ export async function captureCanvas(page, path) {
     return path;
 }
 
-// The browser's renderer and GPU processes: { pid, type, ticks, rss }, type "renderer" or
-// "gpu-process", ticks the processor time in clock ticks, rss the resident size in bytes.
-export function rendererAndGpuProcesses(browserPid) {
-    const found = [];
+// The browser's processes, itself and all that descend from it: { pid, name, commandLine, ticks },
+// name that of its main thread, ticks the processor time in clock ticks.
+export function browserProcesses(browserPid) {
+    const all = new Map();
     for (const entry of readdirSync("/proc")) {
         if (!/^\d+$/.test(entry)) {
             continue;
         }
-        let commandLine, stat, status;
         try {
-            commandLine = readFileSync(`/proc/${entry}/cmdline`, "utf8");
-            stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-            status = readFileSync(`/proc/${entry}/status`, "utf8");
+            const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+            const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+            all.set(Number(entry), {
+                pid: Number(entry),
+                parent: Number(fields[1]),
+                name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")),
+                commandLine: readFileSync(`/proc/${entry}/cmdline`, "utf8"),
+                ticks: Number(fields[11]) + Number(fields[12]), // utime, stime
+            });
         } catch {
             continue; // gone meanwhile
         }
-        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-        const parent = Number(fields[1]);
-        const ours = parent === browserPid || Number(entry) === browserPid ||
-            isDescendant(Number(entry), browserPid);
-        const type = /--type=(renderer|gpu-process)/.exec(commandLine);
-        if (ours && type) {
-            found.push({
-                pid: Number(entry),
-                type: type[1],
-                ticks: Number(fields[11]) + Number(fields[12]), // utime, stime
-                rss: Number(/^VmRSS:\s*(\d+) kB/m.exec(status)?.[1] ?? 0) * 1024,
-            });
+    }
+    const ours = new Set([browserPid]);
+    for (let grown = true; grown;) {
+        grown = false;
+        for (const { pid, parent } of all.values()) {
+            if (ours.has(parent) && !ours.has(pid)) {
+                ours.add(pid);
+                grown = true;
+            }
         }
     }
-    return found;
+    return [...all.values()].filter(({ pid }) => ours.has(pid));
 }
 
-// The processor time, in clock ticks, of the browser's renderer and GPU processes.
-export function rendererAndGpuTicks(browserPid) {
-    return rendererAndGpuProcesses(browserPid).reduce((sum, { ticks }) => sum + ticks, 0);
+// A process's proportional set size in bytes: its resident pages, each shared one divided among
+// the processes that share it, so that the sizes of a browser's processes add up; 0 once gone.
+function proportionalSize(pid) {
+    try {
+        const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+        return Number(/^Pss:\s*(\d+) kB/m.exec(rollup)?.[1] ?? 0) * 1024;
+    } catch {
+        return 0;
+    }
 }
 
-// Waits until the renderer and GPU processes have used no clock tick for half a second, at
-// most 10 s. The page's first draw calls are done before the GPU process has rendered them:
-// SwiftShader then works for another 100 to 200 ms on its threads, longer on a loaded machine.
+const sum = (processes, field) => processes.reduce((total, p) => total + p[field], 0);
+
+// The processor time, in clock ticks, of the lab's browser's processes that do the page's work.
+export function pageWorkTicks(browserLab) {
+    return sum(browserProcesses(browserLab.pid).filter(browserLab.row.doesPageWork), "ticks");
+}
+
+// The processor time, in clock ticks, of the lab's whole browser and of its processes that do
+// the page's work, and the whole browser's proportional set size in bytes.
+export function processFigures(browserLab) {
+    const all = browserProcesses(browserLab.pid);
+    return {
+        ticks: sum(all, "ticks"),
+        pss: all.reduce((total, { pid }) => total + proportionalSize(pid), 0),
+        pageTicks: sum(all.filter(browserLab.row.doesPageWork), "ticks"),
+    };
+}
+
+// Waits until the processes that do the page's work have used no clock tick for a second, at
+// most 40 s. The page's first draw calls are done before they are rendered: SwiftShader and
+// llvmpipe then work for another 100 to 200 ms on their threads, longer on a loaded machine.
 // Given a page that draws frame after frame, it waits only until that page has drawn a second's
 // frames more: drawing on is then as quiet as that page gets.
-export async function waitUntilQuiet(browserPid, page = null) {
-    const end = Date.now() + 10000;
+export async function waitUntilQuiet(browserLab, page = null) {
     const drawnBefore = page ? await draws(page) : 0;
-    let ticks = rendererAndGpuTicks(browserPid);
-    for (let quietSince = Date.now(); Date.now() - quietSince < 500 && Date.now() < end;) {
-        await sleep(100);
-        if (page && (await draws(page)) - drawnBefore >= 60) {
-            return;
-        }
-        const now = rendererAndGpuTicks(browserPid);
-        if (now !== ticks) {
-            ticks = now;
-            quietSince = Date.now();
-        }
-    }
-}
-
-function isDescendant(pid, ancestor) {
-    for (let current = pid, steps = 0; current > 1 && steps < 64; ++steps) {
-        let stat;
-        try {
-            stat = readFileSync(`/proc/${current}/stat`, "utf8");
-        } catch {
-            return false;
-        }
-        current = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-        if (current === ancestor) {
-            return true;
-        }
-    }
-    return false;
+    const quiet = new Settling(1000);
+    await waitUntil(async () => (page && (await draws(page)) - drawnBefore >= 60) ||
+        quiet.settled(pageWorkTicks(browserLab)), 40000, 100);
 }
 
 export const scratchDir = () => mkdtempSync(join(tmpdir(), "quillmoss-web-"));
@@ -219,8 +325,6 @@ export function probe(kind, ...args) {
         return (error.stdout || error.message).trim();
     }
 }
-
-export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Waits until the page's program has ended and shows it.
 export async function waitForEnd(page, timeout = 10000) {

@@ -30,12 +30,6 @@ function userFile(name, content) {
     return join(folder, name);
 }
 
-async function drawnPage() {
-    const page = await lab.openPage(browserLab);
-    await lab.waitForFirstFrame(page);
-    return page;
-}
-
 async function stderrText(page) {
     return (await lab.outputLines(page)).filter(([stream]) => stream === "stderr")
         .map(([, text]) => text).join("\n");
@@ -47,13 +41,17 @@ async function escapeEndsWithZero(page) {
     assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
 }
 
-test("a picture of four quadrants, chosen, stands upright and unmirrored", async () => {
-    const page = await drawnPage();
+test("a picture of four quadrants, chosen, stands upright and unmirrored, and the canvas's " +
+    "label names it", async () => {
+    const page = await lab.drawnPage(browserLab);
     const quadrants = join(lab.scratchDir(), "RedLeavesTexture.bmp");
     lab.probe("write-quadrants", quadrants);
     await lab.chooseFiles(page, [quadrants]);
     const capture = await lab.captureCanvas(page, join(scratch, "quadrants.ppm"));
     assert.equal(lab.probe("quadrants", capture), null);
+    assert.equal(await page.evaluate(() =>
+        document.getElementById("canvas").getAttribute("aria-label")),
+        "A square of your RedLeavesTexture.bmp, on black, as Quillmoss draws it");
     // the run before it was ended, and this one starts with the six lines again
     assert.equal((await lab.outputLines(page)).length, 6);
     await escapeEndsWithZero(page);
@@ -64,7 +62,7 @@ test("the README's example, dropped onto the page, paints the square orange", as
     const readme = readFileSync(join(lab.sourceDir, "README.md"), "utf8");
     const example = /<!-- shader example -->\n```\n([^]*?)```\n/.exec(readme);
     assert.ok(example, "no example in the README");
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.evaluate(text => {
         const files = new DataTransfer();
@@ -80,27 +78,39 @@ test("the README's example, dropped onto the page, paints the square orange", as
 
 test("a broken shader is reported with its block's own line number, the canvas stays black, " +
     "and the page goes on", async () => {
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
+        const drawnBefore = await lab.draws(page);
         await lab.chooseFiles(page, [userFile("Quillmoss.glsl", brokenShaders)]);
         const said = await stderrText(page);
         assert.match(said, /^GlShaderMgr compilation::Shader compilation failed!\n/);
         // line 11 of the fragment block, whatever the rewrite for GLSL ES added before it
         assert.match(said, /\b0:11\b[^\n]*rgbx/);
         assert.match(said, /\n {4}Above error from compiling SquareFragment\.$/);
-        // with no program WebGL draws nothing, and says so once a frame
         const capture = await lab.captureCanvas(page, join(scratch, "broken.ppm"));
         assert.equal(lab.probe("black", capture), null);
+        // The set-up's own error first, as on the desktop: the sampler set on program 0. Then
+        // what WebGL adds, once a frame, as it draws with no program; and in a browser whose
+        // context refuses a uniform set at no location with no program in use, once for the
+        // set-up's call too. Nothing dropped and nothing more.
+        const frames = (await lab.draws(page)) - drawnBefore;
+        const refusesUniformWithoutProgram = await page.evaluate(() => {
+            const context = document.createElement("canvas").getContext("webgl2");
+            context.useProgram(null);
+            context.uniform1i(null, 0);
+            return context.getError() === context.INVALID_OPERATION;
+        });
         const errors = (await lab.outputLines(page)).filter(([stream]) => stream === "stdout")
             .slice(6).map(([, text]) => text);
-        assert.equal(errors[0], "OpenGL ERROR: GL_INVALID_VALUE.");
-        assert.ok(errors.length > 1, errors.join("\n"));
-        assert.deepEqual(new Set(errors.slice(1)), new Set(["OpenGL ERROR: GL_INVALID_OPERATION."]));
+        assert.ok(frames > 0);
+        assert.deepEqual(errors, ["OpenGL ERROR: GL_INVALID_VALUE.",
+            ...Array(frames + (refusesUniformWithoutProgram ? 1 : 0))
+                .fill("OpenGL ERROR: GL_INVALID_OPERATION.")]);
         await escapeEndsWithZero(page);
         await page.close();
     });
 
 test("a missing picture is reported, and the page goes on", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     await page.evaluate(() => quillmossPage.restart({ "RedLeavesTexture.bmp": null }) && null);
     await page.waitForFunction(() => /Unable to open file/.test(document.getElementById("output").textContent));
     assert.equal(await stderrText(page), "Unable to open file: RedLeavesTexture.bmp");
@@ -116,7 +126,7 @@ test("a geometry block is refused in the shader manager's words, and the page go
         const geometry = "#beginglsl geometryshader SquareGeometry\n#version 150\n" +
             "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n" +
             "void main() {}\n#endglsl\n";
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         await lab.chooseFiles(page, [userFile("Quillmoss.glsl", defaultShaders + geometry),
             defaultPicture]);
         assert.equal(await stderrText(page),
@@ -127,7 +137,7 @@ test("a geometry block is refused in the shader manager's words, and the page go
     });
 
 test("a file of another name changes nothing", async () => {
-    const page = await drawnPage();
+    const page = await lab.drawnPage(browserLab);
     const frames = await lab.draws(page);
     await page.setInputFiles("#own-files", [userFile("notes.txt", "hello")]);
     assert.match(await lab.statusText(page), /^Only Quillmoss\.glsl and RedLeavesTexture\.bmp/);
@@ -136,13 +146,13 @@ test("a file of another name changes nothing", async () => {
     await page.close();
 });
 
-test("the page names the files in use, the choices add up, and its button brings back its own",
-    async () => {
+test("the page names the files in use, the choices add up, its button brings back its own, " +
+    "and no end on the way leaves anything uncaught", async () => {
         const pageFiles = {
             text: "In use: the page's Quillmoss.glsl and the page's RedLeavesTexture.bmp.",
             button: false,
         };
-        const page = await drawnPage();
+        const page = await lab.drawnPage(browserLab);
         assert.deepEqual(await lab.filesInUse(page), pageFiles);
 
         const yourShaders = `your Quillmoss.glsl (${Buffer.byteLength(brokenShaders)
@@ -169,5 +179,6 @@ test("the page names the files in use, the choices add up, and its button brings
         const capture = await lab.captureCanvas(page, join(scratch, "page-files.ppm"));
         assert.equal(lab.probe("picture", capture, defaultPicture), null);
         await escapeEndsWithZero(page);
+        assert.deepEqual(lab.uncaught(page), []);
         await page.close();
     });

@@ -12,7 +12,8 @@ let server;
 let origin;
 before(async () => {
     folder = mkdtempSync(join(tmpdir(), "quillmoss-serve-"));
-    writeFileSync(join(folder, "quillmoss.html"), "the page");
+    writeFileSync(join(folder, "index.html"), "the page");
+    writeFileSync(join(folder, "quillmoss.html"), "the page's address before");
     server = serveFolder(folder);
     origin = new URL(await listen(server)).origin;
 });
@@ -24,11 +25,11 @@ after(() => {
 test("answers each request by what it asks for, and keeps serving", async () => {
     const cases = [
         ["/", 200, "the page"],
-        ["/quillmoss.html", 200, "the page"],
+        ["/quillmoss.html", 200, "the page's address before"],
         ["/missing.js", 404, ""],
         ["/..%2f..%2f..%2fetc%2fpasswd", 404, ""],
         ["/%E0%A4%A", 400, ""],
-        ["/quillmoss.html", 200, "the page"],
+        ["/index.html", 200, "the page"],
     ];
     for (const [path, status, body] of cases) {
         const response = await fetch(origin + path);

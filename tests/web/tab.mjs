@@ -1,10 +1,10 @@
-// One tab of the browser, driven over its own DevTools session: navigation, script evaluated
-// in the page, waiting for a condition, real key presses and mouse clicks, files set on a file
-// input, screenshots, and the console's messages as they come.
+// One tab of Chromium, driven over its own DevTools session: navigation, script evaluated in
+// the page, waiting for a condition, real key presses and mouse clicks, files set on a file
+// input, screenshots, and the console's messages as they come. A Firefox tab (bidi.mjs) has the
+// same calls.
 import { resolve } from "node:path";
 import { keyDefinition } from "./keys.mjs";
-
-const pollInterval = 50; // ms between two checks of a condition that is waited for
+import { waitUntil } from "./wait.mjs";
 
 // The text of a console message's arguments, as the console shows them.
 function consoleText(args) {
@@ -13,7 +13,8 @@ function consoleText(args) {
 }
 
 export class Tab {
-    // The console's messages so far: { type, text }, type "log", "error", "warning", ...
+    // The console's messages so far: { type, text }, type "log", "error", "warning", ..., or
+    // "exception" for an uncaught exception or an unhandled rejection.
     consoleLines = [];
 
     #connection;
@@ -25,11 +26,19 @@ export class Tab {
         this.#targetId = targetId;
         this.#sessionId = sessionId;
         connection.on("Runtime.consoleAPICalled", this.#console);
+        connection.on("Runtime.exceptionThrown", this.#exception);
     }
 
     #console = (event, session) => {
         if (session === this.#sessionId) {
             this.consoleLines.push({ type: event.type, text: consoleText(event.args) });
+        }
+    };
+
+    #exception = ({ exceptionDetails }, session) => {
+        if (session === this.#sessionId) {
+            this.consoleLines.push({ type: "exception",
+                text: exceptionDetails.exception?.description ?? exceptionDetails.text });
         }
     };
 
@@ -87,14 +96,10 @@ export class Tab {
         return result.value;
     }
 
-    // Waits until fn(arg) is true in the page, checking it every pollInterval ms.
+    // Waits until fn(arg) is true in the page.
     async waitForFunction(fn, arg, { timeout = 30000 } = {}) {
-        const end = Date.now() + timeout;
-        while (!(await this.evaluate(fn, arg))) {
-            if (Date.now() > end) {
-                throw new Error(`not true within ${timeout} ms: ${fn}`);
-            }
-            await new Promise(done => setTimeout(done, pollInterval));
+        if (!(await waitUntil(() => this.evaluate(fn, arg), timeout))) {
+            throw new Error(`not true within ${timeout} ms: ${fn}`);
         }
     }
 
@@ -167,6 +172,7 @@ export class Tab {
 
     async close() {
         this.#connection.off("Runtime.consoleAPICalled", this.#console);
+        this.#connection.off("Runtime.exceptionThrown", this.#exception);
         await this.#connection.send("Target.closeTarget", { targetId: this.#targetId });
     }
 }

@@ -1,0 +1,5 @@
+#include "app/gl_error_source.h"
+
+GLenum take_gl_error() {
+    return glGetError();
+}
