@@ -447,6 +447,50 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
         << (gdk ? "0, or 1 from GDK: " + *gdk : std::string("no GTK in the program"));
 }
 
+// The program's desktop entry, as it is installed: its id is its file's name.
+const std::string desktopEntry = QUILLMOSS_SOURCE_DIR "/install/quillmoss.desktop.in";
+const std::string desktopEntryId = "quillmoss";
+
+// The rows whose desktop shows the names of the program's window.
+class WindowNamesTest : public DesktopTest {};
+
+// The desktop ties the window to the program's desktop entry by the names that it shows: a
+// Wayland window's app_id is the entry's id, and an X11 window's WM_CLASS has the entry's id
+// as its instance name and the entry's StartupWMClass as its class name.
+TEST_P(WindowNamesTest, NamedAsItsDesktopEntry) {
+    if (GetParam().platform == ClientPlatform::Wayland &&
+        !DesktopSession::wayland_glfw_names_app_id()) {
+        GTEST_SKIP() << "GLFW 3.3 has no hint for a Wayland window's app_id";
+    }
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const std::optional<WindowNames> names = session->window_names(program->pid());
+    ASSERT_TRUE(names) << "the desktop shows no window of the program";
+    if (GetParam().platform == ClientPlatform::Wayland) {
+        EXPECT_EQ(names->appId, desktopEntryId);
+        std::printf("figures on %s: app_id \"%s\"\n", GetParam().name, names->appId.c_str());
+    } else {
+        std::smatch startupClass;
+        const std::string entry = read_whole_file(desktopEntry);
+        ASSERT_TRUE(std::regex_search(entry, startupClass, std::regex("\nStartupWMClass=(.*)\n")))
+            << "the desktop entry names no StartupWMClass";
+        EXPECT_EQ(names->instance, desktopEntryId);
+        EXPECT_EQ(names->className, startupClass[1].str());
+        std::printf("figures on %s: WM_CLASS \"%s\", \"%s\"\n", GetParam().name,
+                    names->instance.c_str(), names->className.c_str());
+    }
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+}
+
+std::vector<Desktop> desktops_showing_window_names() {
+    std::vector<Desktop> rows;
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
+                 [](const Desktop& desktop) {
+                     return DesktopSession::shows_window_names(setup_of(desktop));
+                 });
+    return rows;
+}
+
 std::vector<Desktop> desktops_with_two_outputs() {
     std::vector<Desktop> rows;
     std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
@@ -466,6 +510,8 @@ std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
                          row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowNamesTest,
+                         ::testing::ValuesIn(desktops_showing_window_names()), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, KioskWithTitleBarTest, ::testing::ValuesIn(kiosksWithTitleBars),
                          row_name);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -187,10 +188,33 @@ void set_wlroots_output(const SessionPlace& place, const std::string& compositor
     }
 }
 
+// The app_id of the window of a process in sway's tree of windows, as `swaymsg -t get_tree` shows
+// it: null, or the id in quotes, a little after the window's "pid".
+std::optional<std::string> sway_app_id(const SessionPlace& place, int pid) {
+    std::string socket;
+    for (const auto& entry : std::filesystem::directory_iterator(place.runtimeDir)) {
+        if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) {
+            socket = entry.path().string();
+        }
+    }
+    std::string tree;
+    if (socket.empty() ||
+        run_command({"swaymsg", "-s", socket, "-r", "-t", "get_tree"}, &tree) != 0) {
+        throw std::runtime_error("swaymsg could not read sway's tree: " + tree);
+    }
+    const std::regex window("\"pid\": " + std::to_string(pid) +
+                            ",[^{}]*\"app_id\": (null|\"([^\"]*)\")");
+    std::smatch match;
+    if (!std::regex_search(tree, match, window)) {
+        return std::nullopt;
+    }
+    return match[2].str();
+}
+
 DesktopTraits sway() {
     DesktopTraits row;
     row.name = "sway";
-    row.commands = {"sway"};
+    row.commands = {"sway", "swaymsg"};
     // Before 1.8 (Debian 12's 1.7) it will not run as root: "Unable to drop root".
     row.refusesRoot = [] { return version_before(said_version({"sway", "--version"}), 1, 8); };
     row.launch = [](const SessionPlace& place) {
@@ -207,6 +231,7 @@ DesktopTraits sway() {
     // It draws title bars without buttons; its key for closing a window runs its `kill`.
     row.drawsWaylandTitleBars = true;
     row.closeKey = "super+shift+q";
+    row.shownAppId = sway_app_id;
     row.whyNoMaximise = "sway has no maximised state: its windows are tiled, floating or "
                         "fullscreen";
     return row;

@@ -154,6 +154,10 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
     return std::nullopt;
 }
 
+bool DesktopSession::wayland_glfw_names_app_id() {
+    return waylandGlfwDir.empty();
+}
+
 DesktopSession::DesktopSession(const DesktopSetup& setup)
     : setup(setup), traits(traits_of(setup.compositor)), outputs(setup.secondScale != 0 ? 2 : 1),
       modeScale(std::max(setup.scale, setup.secondScale)),
@@ -177,16 +181,27 @@ DesktopSession::DesktopSession(const DesktopSetup& setup)
     find_socket();
     find_output_window();
     if (traits.onceListening) {
-        traits.onceListening(SessionPlace{setup, outputs, modeScale, xServer.display(),
-                                          runtimeDir.path(), compositorHome.path() + "/config",
-                                          scratch.path(), outputWindow, sessionBusAddress,
-                                          wayland_client_env()});
+        traits.onceListening(place());
     }
     settle_output_size();
     if (setup.platform == ClientPlatform::XWayland) {
         find_xwayland();
     }
     show_backdrop();
+}
+
+// What the row works with: the output window and the client's environment once there are.
+SessionPlace DesktopSession::place() const {
+    return SessionPlace{setup,
+                        outputs,
+                        modeScale,
+                        xServer.display(),
+                        runtimeDir.path(),
+                        compositorHome.path() + "/config",
+                        scratch.path(),
+                        outputWindow,
+                        sessionBusAddress,
+                        socketName.empty() ? std::vector<std::string>{} : wayland_client_env()};
 }
 
 void DesktopSession::start_session_bus() {
@@ -211,16 +226,7 @@ void DesktopSession::start_session_bus() {
 
 void DesktopSession::start_compositor() {
     const std::string configDir = compositorHome.path() + "/config";
-    const Launch launch = traits.launch(SessionPlace{setup,
-                                                     outputs,
-                                                     modeScale,
-                                                     xServer.display(),
-                                                     runtimeDir.path(),
-                                                     configDir,
-                                                     scratch.path(),
-                                                     "",
-                                                     sessionBusAddress,
-                                                     {}});
+    const Launch launch = traits.launch(place());
     ChildProcess::Options options;
     options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
                       "XDG_CONFIG_HOME=" + configDir};
@@ -410,18 +416,52 @@ void DesktopSession::direct_client(ChildProcess::Options& options) const {
         direct_wayland_client(options);
         return;
     }
-    options.setEnv.push_back("DISPLAY=" + xwaylandDisplay);
+    const std::vector<std::string> env = x_client_env();
+    options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
     options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
     options.setEnv.push_back("XDG_SESSION_TYPE=x11");
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
+}
+
+// Points an X11 client at the compositor's XWayland.
+std::vector<std::string> DesktopSession::x_client_env() const {
+    std::vector<std::string> env = {"DISPLAY=" + xwaylandDisplay};
     // An XWayland that wants a cookie from its clients wrote it into the runtime folder.
     if (!traits.xwaylandCookie.empty()) {
         for (const auto& entry : fs::directory_iterator(runtimeDir.path())) {
             if (entry.path().filename().string().rfind(traits.xwaylandCookie, 0) == 0) {
-                options.setEnv.push_back("XAUTHORITY=" + entry.path().string());
+                env.push_back("XAUTHORITY=" + entry.path().string());
             }
         }
     }
+    return env;
+}
+
+bool DesktopSession::shows_window_names(const DesktopSetup& setup) {
+    return setup.platform != ClientPlatform::Wayland ||
+           traits_of(setup.compositor).shownAppId != nullptr;
+}
+
+std::optional<WindowNames> DesktopSession::window_names(int pid) const {
+    if (setup.platform == ClientPlatform::Wayland) {
+        const auto appId = traits.shownAppId(place(), pid);
+        return appId ? std::optional<WindowNames>(WindowNames{*appId, "", ""}) : std::nullopt;
+    }
+    // The X11 window that the process named as its own, and its WM_CLASS as xprop reads it:
+    // WM_CLASS(STRING) = "instance", "class".
+    const std::vector<std::string> env = x_client_env();
+    std::string ids;
+    run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids, env);
+    std::string property;
+    static const std::regex wmClass("WM_CLASS\\(STRING\\) = \"([^\"]*)\", \"([^\"]*)\"");
+    std::smatch match;
+    if (ids.empty() ||
+        run_command({"xprop", "-id", ids.substr(0, ids.find('\n')), "WM_CLASS"}, &property, env) !=
+            0 ||
+        !std::regex_search(property, match, wmClass)) {
+        return std::nullopt;
+    }
+    return WindowNames{"", match[1].str(), match[2].str()};
 }
 
 WindowSize DesktopSession::window_size(WindowSize asked) const {

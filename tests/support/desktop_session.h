@@ -22,6 +22,14 @@ struct WindowSize {
 // the close button of the window's title bar.
 enum class CloseControl { CloseKey, CloseButton };
 
+// The names by which a desktop knows a window, as it shows them: the app_id of a Wayland
+// window, the instance and class names of an X11 window's WM_CLASS.
+struct WindowNames {
+    std::string appId;
+    std::string instance;
+    std::string className;
+};
+
 // A desktop session of a test's own: a real compositor running as a client of a private Xvfb,
 // with a seat. The compositor's output is a window on that X server, so keys and clicks made
 // there reach the compositor's clients, and a capture of the X server's screen shows what the
@@ -35,6 +43,9 @@ class DesktopSession {
 
     // Why no such session can be had on this machine, if so.
     static std::optional<std::string> unavailable(const DesktopSetup& setup);
+    // Whether the Wayland build of GLFW that the program runs with names a window's app_id:
+    // 3.4 does, when asked; 3.3 has no hint for it.
+    static bool wayland_glfw_names_app_id();
     static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform,
                                                   double scale, double secondScale = 0) {
         return unavailable(DesktopSetup{compositor, platform, scale, secondScale});
@@ -81,6 +92,13 @@ class DesktopSession {
     // compositor goes away, rather than end by itself with 0; nothing where it cannot be.
     std::optional<std::string> gdk_may_end_it() const;
 
+    // Whether this desktop shows the names of a window of the program on its platform: an X11
+    // window's always, a Wayland window's where the compositor tells its tools them.
+    static bool shows_window_names(const DesktopSetup& setup);
+    // The names that the desktop shows for the window of the process given; nothing where it
+    // shows no such window.
+    std::optional<WindowNames> window_names(int pid) const;
+
     // The whole composited screen.
     Screenshot screenshot() const;
     // Ends the compositor, as when the desktop session goes away.
@@ -89,6 +107,8 @@ class DesktopSession {
     std::string log() const { return compositor->stderr_text(); }
 
   private:
+    SessionPlace place() const;
+    std::vector<std::string> x_client_env() const;
     void start_session_bus();
     void start_compositor();
     void find_socket();

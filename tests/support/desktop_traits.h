@@ -114,6 +114,10 @@ struct DesktopTraits {
     // Whether the X pointer may leave the output window once parked, rather than rest on its
     // top row.
     bool pointerMayLeave = true;
+    // The app_id of the Wayland window of the process given, as the compositor shows it to its
+    // own tools: empty for a window without one, nothing where it shows no such window. Null
+    // where the compositor tells its tools no app_id.
+    std::function<std::optional<std::string>(const SessionPlace&, int pid)> shownAppId;
     // The prefix of the cookie file that its XWayland wants from X11 clients, in the runtime
     // folder; empty where XWayland admits the clients of the compositor's own user instead.
     std::string xwaylandCookie;
