@@ -1,7 +1,8 @@
-// The built program on the desktops people run, each a real Wayland compositor of its own with
-// a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
-// weston, GNOME's mutter, KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of
-// XWayland, at display scales of 1 and more.
+// The built program on the desktops people run, each a desktop session of its own with a
+// backdrop behind every window, driven by real keys and clicks: as an X11 client of an X server
+// alone and of one with a window manager; as a native Wayland client of weston, GNOME's mutter,
+// KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of their XWayland, at display
+// scales of 1 and more.
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/gl_driver.h"
@@ -49,6 +50,12 @@ std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
 // Where GLFW 3.4 has libdecor draw the title bar (weston, mutter), the plugin is the one that
 // libdecor picks from those installed: GTK's on Debian 13, as on every GNOME desktop.
 const Desktop desktops[] = {
+    // X11, as most of Debian 12's desktops run: the X server alone, on each of Mesa's drivers,
+    // and with a window manager that draws title bars.
+    {"X11", Compositor::XServer, ClientPlatform::X11, 1},
+    {"X11Zink", Compositor::XServer, ClientPlatform::X11, 1, "Zink"},
+    {"X11Softpipe", Compositor::XServer, ClientPlatform::X11, 1, "Softpipe"},
+    {"X11Openbox", Compositor::Openbox, ClientPlatform::X11, 1},
     {"Weston", Compositor::Weston, ClientPlatform::Wayland, 1},
     {"Gnome", Compositor::Mutter, ClientPlatform::Wayland, 1},
     {"Kde", Compositor::KWin, ClientPlatform::Wayland, 1},
@@ -124,11 +131,10 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         return {scaled(window.width, scale), scaled(window.height, scale)};
     }
 
-    // The client area on the screen that a framebuffer of the given size fills: a Wayland
-    // window's logical size in the screen's pixels; an X11 window's pixels one for one, since
-    // mutter leaves the windows of its XWayland unscaled at a whole scale.
+    // The client area on the screen that a framebuffer of the given size fills, as the desktop
+    // shows the framebuffer's pixels.
     SwapLog::Size on_screen(SwapLog::Size framebuffer) const {
-        const double ratio = screen_pixels_per_framebuffer_pixel();
+        const double ratio = session->screen_pixels_per_framebuffer_pixel();
         return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
     }
 
@@ -148,12 +154,6 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         EXPECT_EQ(last.framebuffer.height, size.height) << otherwise;
         EXPECT_EQ(last.viewport.width, last.framebuffer.width) << "the viewport misses pixels";
         EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
-    }
-
-    double screen_pixels_per_framebuffer_pixel() const {
-        return GetParam().platform == ClientPlatform::Wayland
-                   ? session->screen_scale() / session->client_scale()
-                   : session->screen_scale() / GetParam().scale;
     }
 
     // Starts the program in the directory and waits for its first frame on the screen.
@@ -217,7 +217,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     void expect_quadrants() {
         // Where the desktop resamples the framebuffer to the screen, a pixel of the capture
         // blends its neighbours, so the square's edges blend with the margin by a pixel.
-        const int blend = screen_pixels_per_framebuffer_pixel() == 1 ? 0 : 1;
+        const int blend = session->screen_pixels_per_framebuffer_pixel() == 1 ? 0 : 1;
         if (auto mismatch = probe_quadrants(clientArea->pixels, blend)) {
             ADD_FAILURE() << *mismatch << " in the client area at (" << clientArea->x << ", "
                           << clientArea->y << ") of the screen in " << save_screen();
@@ -353,17 +353,47 @@ TEST_P(DesktopTest, IdleWindowRests) {
     expect_clean_exit();
 }
 
-TEST_P(DesktopTest, OtherKeysDrawNothingAndEscapeEndsWithoutAnotherFrame) {
+// Neither keys other than Escape nor the pointer draw a frame, and no key but Escape ends the
+// program; Escape with modifiers ends it too, without another frame.
+TEST_P(DesktopTest, OtherKeysAndThePointerDrawNothingAndEscapeEndsWithoutAnotherFrame) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     const int frames = swaps.frames_once_settled();
-    for (const char* key : {"a", "space", "Return"}) {
+    EXPECT_GE(frames, 1);
+    for (const char* key : {"a", "Return", "space", "q", "F1", "shift+F1"}) {
         ASSERT_TRUE(session->press_key(key));
     }
-    EXPECT_EQ(swaps.frames_once_settled(), frames) << "keys other than Escape drew frames";
+    ASSERT_TRUE(session->move_pointer_across(*clientArea));
+    EXPECT_EQ(swaps.frames_once_settled(), frames) << "keys or pointer motion drew frames";
     EXPECT_TRUE(program->running()) << "ended on a key other than Escape";
-    ASSERT_TRUE(session->press_key("Escape"));
+    ASSERT_TRUE(session->press_key("ctrl+shift+Escape"));
     expect_clean_exit();
     EXPECT_EQ(swaps.frames(), frames) << "a frame after Escape";
+}
+
+// The rows where the program is an X11 client of an X server without a window manager, where
+// the tests themselves resize, hide and show its window.
+class BareX11Test : public DesktopTest {};
+
+// A frame is drawn on a new size and when the window is exposed again, and Escape ends the
+// program without another frame.
+TEST_P(BareX11Test, DrawnOnANewSizeAndOnExposure) {
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const int first = swaps.frames_once_settled();
+    const std::string window = session->x_window_of(program->pid());
+    ASSERT_FALSE(window.empty()) << "no window of the program on the X server";
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
+    const int resized = swaps.frames_once_settled();
+    EXPECT_GT(resized, first) << "no frame at the new size";
+    ASSERT_NO_FATAL_FAILURE(expect_last_frame_at({640, 480}, "not drawn at the new size"));
+
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowunmap", "--sync", window}), 0);
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowmap", "--sync", window}), 0);
+    const int exposed = swaps.frames_once_settled();
+    EXPECT_GT(exposed, resized) << "no frame when the window was exposed again";
+
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+    EXPECT_EQ(swaps.frames(), exposed) << "a frame after Escape";
 }
 
 TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
@@ -384,14 +414,9 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
     }
-    if (GetParam().platform == ClientPlatform::XWayland && GetParam().scale != 1) {
-        GTEST_SKIP() << "mutter draws its pointer at the display's scale, taller than the title "
-                        "bar that it draws at scale 1 for an X11 window, so over a maximised "
-                        "window the pointer covers the client area's top rows";
-    }
-    if (screen_pixels_per_framebuffer_pixel() != 1) {
+    if (session->screen_pixels_per_framebuffer_pixel() != 1) {
         GTEST_SKIP() << "the desktop resamples the framebuffer to the screen by "
-                     << screen_pixels_per_framebuffer_pixel()
+                     << session->screen_pixels_per_framebuffer_pixel()
                      << ", so that a maximised window's size in screen pixels is no whole number "
                         "and its square's edges cannot be probed to the pixel";
     }
@@ -424,7 +449,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
 }
 
 TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
-    if (GetParam().platform == ClientPlatform::XWayland) {
+    if (GetParam().platform != ClientPlatform::Wayland) {
         GTEST_SKIP() << "an X11 client ends as Xlib ends it when its X server goes, as on any X "
                         "server";
     }
@@ -491,6 +516,13 @@ std::vector<Desktop> desktops_showing_window_names() {
     return rows;
 }
 
+std::vector<Desktop> bare_x11_desktops() {
+    std::vector<Desktop> rows;
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
+                 [](const Desktop& desktop) { return desktop.compositor == Compositor::XServer; });
+    return rows;
+}
+
 std::vector<Desktop> desktops_with_two_outputs() {
     std::vector<Desktop> rows;
     std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
@@ -510,6 +542,7 @@ std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
                          row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, BareX11Test, ::testing::ValuesIn(bare_x11_desktops()), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowNamesTest,
                          ::testing::ValuesIn(desktops_showing_window_names()), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, KioskWithTitleBarTest, ::testing::ValuesIn(kiosksWithTitleBars),

@@ -53,6 +53,31 @@ bool version_before(const std::string& version, int major, int minor) {
 // The wlroots family nested on X11, drawing with the processor alone.
 const std::vector<std::string> wlrootsEnv = {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"};
 
+// An X server of X11 alone: no window manager, so nothing draws a title bar or acts on a key
+// but the program's own window. The root window's colour is the backdrop.
+DesktopTraits x_server() {
+    DesktopTraits row;
+    row.name = "the X server alone";
+    row.commands = {"xsetroot"};
+    row.whyNoCloseControl = "without a window manager no title bar is drawn, and no key closes a "
+                            "window";
+    row.whyNoMaximise = "without a window manager nothing maximises a window";
+    return row;
+}
+
+// The same with openbox, which draws title bars with a close button, closes the focused window
+// on Alt+F4 and maximises a window on a double click on its title bar.
+DesktopTraits openbox() {
+    DesktopTraits row;
+    row.name = "openbox";
+    row.commands = {"openbox", "xsetroot"};
+    row.x11WindowManager = true;
+    row.closeButtons = true;
+    row.closeKey = "alt+F4";
+    row.maximiseByDoubleClick = true;
+    return row;
+}
+
 DesktopTraits weston() {
     DesktopTraits row;
     row.name = "weston";
@@ -136,8 +161,14 @@ DesktopTraits mutter() {
         }
         return launch;
     };
-    // It draws the title bars of X11 windows only, with a close button.
+    // It draws the title bars of X11 windows only, with a close button, and shows those windows
+    // pixel for pixel at a whole scale.
     row.closeButtons = true;
+    row.xwaylandPixelsOneForOne = true;
+    row.whyNoScaledXWaylandMaximise =
+        "mutter draws its pointer at the display's scale, taller than the title bar that it "
+        "draws at scale 1 for an X11 window, so over a maximised window the pointer covers the "
+        "client area's top rows";
     row.closeKey = "alt+F4";
     row.maximiseKey = "super+Up";
     row.restoreKey = "super+Down";
@@ -171,7 +202,7 @@ DesktopTraits kwin() {
                        "--scale", text(place.setup.scale)},
                       {}};
     };
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeButtons = true;
     row.maximiseByDoubleClick = true;
     return row;
@@ -229,7 +260,7 @@ DesktopTraits sway() {
         return Launch{{"sway", "--config", config}, wlrootsEnv};
     };
     // It draws title bars without buttons; its key for closing a window runs its `kill`.
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeKey = "super+shift+q";
     row.shownAppId = sway_app_id;
     row.whyNoMaximise = "sway has no maximised state: its windows are tiled, floating or "
@@ -254,7 +285,7 @@ DesktopTraits labwc() {
     };
     // It keeps no settings of its outputs: they are set as its users set them.
     row.onceListening = [](const SessionPlace& place) { set_wlroots_output(place, "labwc"); };
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeButtons = true;
     row.closeKey = "alt+F4";
     row.maximiseByDoubleClick = true;
@@ -269,8 +300,8 @@ bool before_cage_0_2() {
     return version_before(cage_version(), 0, 2);
 }
 
-// With `-d` it offers to draw the title bars of its windows, and draws none; without it, it
-// leaves them to the windows, as libdecor's title bar for a window of GLFW 3.4.
+// With `-d` it tells its windows that it decorates them, and draws no title bar; without it, it
+// leaves title bars to the windows, as libdecor's title bar for a window of GLFW 3.4.
 DesktopTraits cage(bool windowsDrawTitleBars) {
     DesktopTraits row;
     row.name = windowsDrawTitleBars ? "cage without -d" : "cage";
@@ -310,7 +341,9 @@ DesktopTraits cage(bool windowsDrawTitleBars) {
         }
     };
     row.windowsFillOutput = true;
-    row.drawsWaylandTitleBars = !windowsDrawTitleBars;
+    // With -d it tells its windows that it decorates them, and draws no title bar: its windows
+    // have none.
+    row.decoratesWaylandWindows = !windowsDrawTitleBars;
     row.whyNoCloseControl = "cage is a kiosk: its window has no title bar, and no key closes it";
     row.whyNoMaximise = "cage is a kiosk: every window fills the output from the start, and has "
                         "no other state";
@@ -321,6 +354,8 @@ DesktopTraits cage(bool windowsDrawTitleBars) {
 
 const DesktopTraits& traits_of(Compositor compositor) {
     static const std::map<Compositor, DesktopTraits> rows = {
+        {Compositor::XServer, x_server()},
+        {Compositor::Openbox, openbox()},
         {Compositor::Weston, weston()},
         {Compositor::Mutter, mutter()},
         {Compositor::KWin, kwin()},

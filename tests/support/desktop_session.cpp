@@ -147,8 +147,8 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
             return reason;
         }
     }
-    // The backdrop is a Wayland client on every desktop.
-    if (!waylandGlfwDir.empty() && !fs::exists(waylandGlfwDir + "/libglfw.so.3")) {
+    // The backdrop is a Wayland client on every Wayland desktop.
+    if (traits.launch && !waylandGlfwDir.empty() && !fs::exists(waylandGlfwDir + "/libglfw.so.3")) {
         return "the Wayland build of GLFW is not unpacked in " + waylandGlfwDir;
     }
     return std::nullopt;
@@ -161,7 +161,12 @@ bool DesktopSession::wayland_glfw_names_app_id() {
 DesktopSession::DesktopSession(const DesktopSetup& setup)
     : setup(setup), traits(traits_of(setup.compositor)), outputs(setup.secondScale != 0 ? 2 : 1),
       modeScale(std::max(setup.scale, setup.secondScale)),
-      xServer(false, {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
+      xServer(traits.x11WindowManager,
+              {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
+    if (!traits.launch) {
+        start_x11_desktop();
+        return;
+    }
     if (traits.refusesRoot && running_as_root() && traits.refusesRoot()) {
         const passwd* user = unprivileged_user();
         compositorUid = static_cast<int>(user->pw_uid);
@@ -202,6 +207,31 @@ SessionPlace DesktopSession::place() const {
                         outputWindow,
                         sessionBusAddress,
                         socketName.empty() ? std::vector<std::string>{} : wayland_client_env()};
+}
+
+std::string DesktopSession::root_window() const {
+    std::string root;
+    xServer.run({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root);
+    return root.substr(0, root.find('\n'));
+}
+
+void DesktopSession::start_x11_desktop() {
+    // The X server's screen is the output, and its root window, in the backdrop's colour, the
+    // desktop behind every window.
+    clientXDisplay = xServer.display();
+    outputWindow = root_window();
+    outputWidth = primaryWidth = xServer.screenshot_of_screen().width;
+    outputHeight = xServer.screenshot_of_screen().height;
+    std::string said;
+    if (xServer.run({"xsetroot", "-solid", "#ff00ff"}, &said) != 0) {
+        throw std::runtime_error("xsetroot could not colour the root window: " + said);
+    }
+    if (!wait_until([this] { return backdrop_shows(screenshot().at(outputWidth / 2, 0)); }, 10s,
+                    50ms)) {
+        throw std::runtime_error("the root window did not take the backdrop's colour: " +
+                                 xServer.state());
+    }
+    park_pointer();
 }
 
 void DesktopSession::start_session_bus() {
@@ -265,9 +295,7 @@ void DesktopSession::find_socket() {
 
 void DesktopSession::find_output_window() {
     // The one window that the compositor shows on its X server.
-    std::string root;
-    xServer.run({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root);
-    root = root.substr(0, root.find('\n'));
+    const std::string root = root_window();
     outputWindow = watch_for(
         [&] {
             std::string ids;
@@ -319,16 +347,16 @@ void DesktopSession::settle_output_size() {
 }
 
 void DesktopSession::find_xwayland() {
-    xwaylandDisplay =
+    clientXDisplay =
         watch_for([this] { return x_display_locked_by(compositor->pid()); }, 20s, *compositor);
-    if (xwaylandDisplay.empty()) {
+    if (clientXDisplay.empty()) {
         throw std::runtime_error("the compositor made no XWayland display: " + log());
     }
     if (compositorUid >= 0 && traits.xwaylandCookie.empty()) {
         const passwd* me = getpwuid(geteuid());
         std::string said;
         if (run_command(as_compositor_user({"xhost", std::string("+si:localuser:") + me->pw_name}),
-                        &said, {"DISPLAY=" + xwaylandDisplay}) != 0) {
+                        &said, {"DISPLAY=" + clientXDisplay}) != 0) {
             throw std::runtime_error("the compositor's XWayland did not let the tests in: " + said +
                                      "\ncompositor: " + log());
         }
@@ -423,9 +451,9 @@ void DesktopSession::direct_client(ChildProcess::Options& options) const {
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
 }
 
-// Points an X11 client at the compositor's XWayland.
+// Points an X11 client at the X server of the desktop's X11 clients.
 std::vector<std::string> DesktopSession::x_client_env() const {
-    std::vector<std::string> env = {"DISPLAY=" + xwaylandDisplay};
+    std::vector<std::string> env = {"DISPLAY=" + clientXDisplay};
     // An XWayland that wants a cookie from its clients wrote it into the runtime folder.
     if (!traits.xwaylandCookie.empty()) {
         for (const auto& entry : fs::directory_iterator(runtimeDir.path())) {
@@ -435,6 +463,28 @@ std::vector<std::string> DesktopSession::x_client_env() const {
         }
     }
     return env;
+}
+
+int DesktopSession::run_x_client(const std::vector<std::string>& argv, std::string* out) const {
+    return run_command(argv, out, x_client_env());
+}
+
+std::string DesktopSession::x_window_of(int pid) const {
+    // The window that the process names as its own (GLFW sets _NET_WM_PID).
+    std::string ids;
+    run_x_client({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids);
+    return ids.substr(0, ids.find('\n'));
+}
+
+bool DesktopSession::move_pointer_across(const ClientArea& window) const {
+    const auto move = [&](int x, int y) {
+        return xServer.run({"xdotool", "mousemove", "--window", outputWindow,
+                            std::to_string(window.x + x), std::to_string(window.y + y)}) == 0;
+    };
+    const bool moved =
+        move(30, 40) && move(window.pixels.width * 7 / 8, window.pixels.height * 5 / 6);
+    park_pointer();
+    return moved;
 }
 
 bool DesktopSession::shows_window_names(const DesktopSetup& setup) {
@@ -447,17 +497,12 @@ std::optional<WindowNames> DesktopSession::window_names(int pid) const {
         const auto appId = traits.shownAppId(place(), pid);
         return appId ? std::optional<WindowNames>(WindowNames{*appId, "", ""}) : std::nullopt;
     }
-    // The X11 window that the process named as its own, and its WM_CLASS as xprop reads it:
-    // WM_CLASS(STRING) = "instance", "class".
-    const std::vector<std::string> env = x_client_env();
-    std::string ids;
-    run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids, env);
+    // Its WM_CLASS as xprop reads it: WM_CLASS(STRING) = "instance", "class".
+    const std::string window = x_window_of(pid);
     std::string property;
     static const std::regex wmClass("WM_CLASS\\(STRING\\) = \"([^\"]*)\", \"([^\"]*)\"");
     std::smatch match;
-    if (ids.empty() ||
-        run_command({"xprop", "-id", ids.substr(0, ids.find('\n')), "WM_CLASS"}, &property, env) !=
-            0 ||
+    if (window.empty() || run_x_client({"xprop", "-id", window, "WM_CLASS"}, &property) != 0 ||
         !std::regex_search(property, match, wmClass)) {
         return std::nullopt;
     }
@@ -469,7 +514,12 @@ WindowSize DesktopSession::window_size(WindowSize asked) const {
 }
 
 bool DesktopSession::press_key(const std::string& keyName) const {
-    return xServer.press_key(outputWindow, keyName);
+    if (traits.launch) {
+        return xServer.press_key(outputWindow, keyName);
+    }
+    // On X11 the program's window takes the keys, focused first as its user focuses it.
+    const std::string window = xServer.wait_for_window("^Quillmoss$", 10);
+    return !window.empty() && xServer.press_key(window, keyName);
 }
 
 bool DesktopSession::libdecor_draws_title_bars() const {
@@ -481,12 +531,12 @@ std::vector<CloseControl> DesktopSession::close_controls() const {
     if (!traits.closeKey.empty()) {
         controls.push_back(CloseControl::CloseKey);
     }
-    // A title bar with buttons comes from the compositor where it draws the window's title bar
-    // (every compositor draws those of its X11 windows), and otherwise from libdecor, which
-    // GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
-    const bool compositorDraws =
-        setup.platform == ClientPlatform::XWayland || traits.drawsWaylandTitleBars;
-    if (compositorDraws ? traits.closeButtons : libdecor_draws_title_bars()) {
+    // A title bar with buttons comes from the desktop where it decorates the window (every
+    // compositor and window manager decorates its X11 windows), and otherwise from libdecor,
+    // which GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
+    const bool desktopDecorates =
+        setup.platform != ClientPlatform::Wayland || traits.decoratesWaylandWindows;
+    if (desktopDecorates ? traits.closeButtons : libdecor_draws_title_bars()) {
         controls.push_back(CloseControl::CloseButton);
     }
     return controls;
@@ -529,7 +579,23 @@ std::optional<std::string> DesktopSession::cannot_maximise() const {
     if (!traits.whyNoMaximise.empty()) {
         return traits.whyNoMaximise;
     }
+    if (setup.platform == ClientPlatform::XWayland && setup.scale != 1 &&
+        !traits.whyNoScaledXWaylandMaximise.empty()) {
+        return traits.whyNoScaledXWaylandMaximise;
+    }
     return std::nullopt;
+}
+
+double DesktopSession::screen_pixels_per_framebuffer_pixel() const {
+    switch (setup.platform) {
+    case ClientPlatform::Wayland:
+        return screenScale / clientScale;
+    case ClientPlatform::XWayland:
+        return traits.xwaylandPixelsOneForOne ? screenScale / setup.scale : screenScale;
+    case ClientPlatform::X11:
+        break;
+    }
+    return 1;
 }
 
 bool DesktopSession::move_to_next_output() const {
@@ -571,6 +637,12 @@ Screenshot DesktopSession::screenshot() const {
 }
 
 void DesktopSession::stop() {
-    kill(compositor->pid(), SIGTERM);
-    compositor->wait_for_exit(10s);
+    if (compositor) {
+        kill(compositor->pid(), SIGTERM);
+        compositor->wait_for_exit(10s);
+    }
+}
+
+std::string DesktopSession::log() const {
+    return compositor ? compositor->stderr_text() : xServer.state();
 }

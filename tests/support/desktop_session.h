@@ -30,12 +30,13 @@ struct WindowNames {
     std::string className;
 };
 
-// A desktop session of a test's own: a real compositor running as a client of a private Xvfb,
-// with a seat. The compositor's output is a window on that X server, so keys and clicks made
-// there reach the compositor's clients, and a capture of the X server's screen shows what the
-// compositor composited. Behind every window lies a backdrop of one colour, so that a window
-// that lets the desktop through shows it. The compositor's output has a display scale, and is
-// 1200 by 900 in the units that windows are measured in (logical pixels).
+// A desktop session of a test's own: a private Xvfb, alone or with a window manager, or a real
+// Wayland compositor running as a client of one, with a seat. The compositor's output is a window
+// on that X server, so keys and clicks made there reach the compositor's clients, and a capture of
+// the X server's screen shows what the compositor composited. Behind every window lies a backdrop
+// of one colour, so that a window that lets the desktop through shows it. The compositor's output
+// has a display scale, and is 1200 by 900 in the units that windows are measured in (logical
+// pixels).
 class DesktopSession {
   public:
     // The backdrop's colour; none of the test pictures holds it.
@@ -63,6 +64,11 @@ class DesktopSession {
     // the backdrop found: the scale, or the next whole number above it where the compositor
     // tells its windows only whole scales.
     double client_scale() const { return clientScale; }
+    // Screen pixels that a pixel of the program's framebuffer takes: a Wayland window's scale
+    // is the client scale; an X11 window has none, and its pixels are the screen's on X11 and
+    // where the compositor shows its XWayland's windows pixel for pixel, and otherwise are
+    // enlarged by the scale.
+    double screen_pixels_per_framebuffer_pixel() const;
 
     // The size that this desktop gives a window that asks for the one given: that one, or the
     // whole output where the desktop has its windows fill it. A title bar that the window draws
@@ -83,6 +89,13 @@ class DesktopSession {
     bool close_window(CloseControl control, const ClientArea& window) const;
     // Whether this desktop lets its user maximise the program's window, and why not.
     std::optional<std::string> cannot_maximise() const;
+    // Moves the pointer across the client area, as a hand on a mouse does, and parks it again.
+    bool move_pointer_across(const ClientArea& window) const;
+    // The X11 window of the process given, on the X server of the desktop's X11 clients; empty
+    // where it has none.
+    std::string x_window_of(int pid) const;
+    // Runs a command against that X server (xdotool, xprop, ...); its exit status.
+    int run_x_client(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     // Moves the focused window to the next output, as the desktop's user does with a key.
     bool move_to_next_output() const;
     // Maximises the window, or restores it, as the desktop's user does.
@@ -103,11 +116,14 @@ class DesktopSession {
     Screenshot screenshot() const;
     // Ends the compositor, as when the desktop session goes away.
     void stop();
-    // What the compositor wrote, for failure messages.
-    std::string log() const { return compositor->stderr_text(); }
+    // What the compositor wrote, or how the X server of a desktop of X11 is, for failure
+    // messages.
+    std::string log() const;
 
   private:
     SessionPlace place() const;
+    std::string root_window() const;
+    void start_x11_desktop();
     std::vector<std::string> x_client_env() const;
     void start_session_bus();
     void start_compositor();
@@ -148,5 +164,7 @@ class DesktopSession {
     int primaryWidth = 0; // the first output's part of the output window
     double screenScale = 1;
     double clientScale = 1;
-    std::string xwaylandDisplay;
+    // The X server that the desktop's X11 clients reach: the X server itself on X11, the
+    // compositor's XWayland on Wayland.
+    std::string clientXDisplay;
 };
