@@ -12,6 +12,7 @@
 #include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +137,14 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     SwapLog::Size on_screen(SwapLog::Size framebuffer) const {
         const double ratio = session->screen_pixels_per_framebuffer_pixel();
         return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
+    }
+
+    // Whether the last frame so far was drawn at the given size, for a wait on the frames.
+    static SwapLog::FramesCondition last_at(SwapLog::Size size) {
+        return [size](const std::vector<SwapLog::Frame>& drawn) {
+            return !drawn.empty() && drawn.back().framebuffer.width == size.width &&
+                   drawn.back().framebuffer.height == size.height;
+        };
     }
 
     // Whether a frame was drawn into a framebuffer of the given size with a viewport that covers
@@ -272,8 +281,8 @@ TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
 
 TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
     const SwapLog::Size expected = framebuffer_of(program_window());
+    const int frames = swaps.frames_once_drawn(last_at(expected));
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "the framebuffer is not at the scale"));
     // The client area already showed the square to the pixel at its size on the screen: black
     // right up to the square's edges and no black along them, where an enlarged picture blurs
@@ -296,10 +305,10 @@ class TwoOutputsTest : public DesktopTest {};
 TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
     const double scale = GetParam().secondOutput;
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
+    const int frames = swaps.frames();
     ASSERT_TRUE(session->move_to_next_output());
-    const int moved = swaps.frames_once_settled();
     const SwapLog::Size expected{scaled(800, scale), scaled(600, scale)};
+    const int moved = swaps.frames_once_drawn(last_at(expected));
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "not drawn at the new output's scale"));
     // The nested output shows the second output's pixels one for one.
     ASSERT_TRUE(settled_client_area(expected.width, expected.height))
@@ -324,14 +333,16 @@ class KioskWithTitleBarTest : public DesktopTest {};
 
 TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
     ASSERT_NO_FATAL_FAILURE(launch(quadrants));
-    const int frames = swaps.frames_once_settled();
+    const int outputWidth = scaled(logicalWidth, session->client_scale());
+    const int frames = swaps.frames_once_drawn([&](const std::vector<SwapLog::Frame>& drawn) {
+        return !drawn.empty() && drawn.back().framebuffer.width == outputWidth;
+    });
     ASSERT_TRUE(program->running())
         << "the program ended after " << frames << " frames, with status " << program->exit_status()
         << " (the compositor may have ended its connection)\ncompositor: " << session->log();
     ASSERT_NO_FATAL_FAILURE(expect_renderer());
     const SwapLog::Size drawn = swaps.last_frame_size();
-    EXPECT_EQ(drawn.width, scaled(logicalWidth, session->client_scale()))
-        << "the client area is not the output's width at the scale";
+    EXPECT_EQ(drawn.width, outputWidth) << "the client area is not the output's width at the scale";
     EXPECT_EQ(drawn.height % static_cast<int>(session->client_scale()), 0)
         << "a framebuffer " << drawn.height << " pixels high, which the scale does not divide";
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(drawn, "the last frame is not the last size"));
@@ -346,7 +357,6 @@ TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
 
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    swaps.frames_once_settled();
     ASSERT_NO_FATAL_FAILURE(
         expect_idle(program->pid(), 2, std::string("idle window on ") + GetParam().name));
     ASSERT_TRUE(session->press_key("Escape"));
@@ -357,17 +367,22 @@ TEST_P(DesktopTest, IdleWindowRests) {
 // program; Escape with modifiers ends it too, without another frame.
 TEST_P(DesktopTest, OtherKeysAndThePointerDrawNothingAndEscapeEndsWithoutAnotherFrame) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
+    const int frames = swaps.frames_once_drawn(last_at(framebuffer_of(program_window())));
     EXPECT_GE(frames, 1);
-    for (const char* key : {"a", "Return", "space", "q", "F1", "shift+F1"}) {
+    for (const char* key : {"a", "Return", "space", "F1", "shift+F1", "q"}) {
         ASSERT_TRUE(session->press_key(key));
     }
-    ASSERT_TRUE(session->move_pointer_across(*clientArea));
-    EXPECT_EQ(swaps.frames_once_settled(), frames) << "keys or pointer motion drew frames";
+    // The keys reach the program in the order typed: once it has handled the last, it has
+    // handled them all.
+    EXPECT_TRUE(swaps.key_handled(GLFW_KEY_Q, 0)) << "the keys never arrived";
+    EXPECT_EQ(swaps.frames(), frames) << "keys other than Escape drew frames";
     EXPECT_TRUE(program->running()) << "ended on a key other than Escape";
+    ASSERT_TRUE(session->move_pointer_across(*clientArea));
+    // The pointer's motion reaches it before the Escape that follows, so a frame that either
+    // drew would be in the log by the time the program has ended.
     ASSERT_TRUE(session->press_key("ctrl+shift+Escape"));
     expect_clean_exit();
-    EXPECT_EQ(swaps.frames(), frames) << "a frame after Escape";
+    EXPECT_EQ(swaps.frames(), frames) << "the pointer's motion or Escape drew a frame";
 }
 
 // The rows where the program is an X11 client of an X server without a window manager, where
@@ -378,17 +393,24 @@ class BareX11Test : public DesktopTest {};
 // program without another frame.
 TEST_P(BareX11Test, DrawnOnANewSizeAndOnExposure) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int first = swaps.frames_once_settled();
+    const int first = swaps.frames_once_drawn(last_at({800, 600}));
     const std::string window = session->x_window_of(program->pid());
     ASSERT_FALSE(window.empty()) << "no window of the program on the X server";
+    // The X server sends a window's events in order: once the program has handled a key typed
+    // after a change, it has handled all that the change brought, and drawn for them.
+    const auto frames_once_handled = [&](const char* key, int glfwKey) {
+        EXPECT_TRUE(session->press_key(key));
+        EXPECT_TRUE(swaps.key_handled(glfwKey, 0)) << "the key after the change never arrived";
+        return swaps.frames();
+    };
     ASSERT_EQ(session->run_x_client({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
-    const int resized = swaps.frames_once_settled();
+    const int resized = frames_once_handled("a", GLFW_KEY_A);
     EXPECT_GT(resized, first) << "no frame at the new size";
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at({640, 480}, "not drawn at the new size"));
 
     ASSERT_EQ(session->run_x_client({"xdotool", "windowunmap", "--sync", window}), 0);
     ASSERT_EQ(session->run_x_client({"xdotool", "windowmap", "--sync", window}), 0);
-    const int exposed = swaps.frames_once_settled();
+    const int exposed = frames_once_handled("b", GLFW_KEY_B);
     EXPECT_GT(exposed, resized) << "no frame when the window was exposed again";
 
     ASSERT_TRUE(session->press_key("Escape"));
@@ -421,10 +443,11 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
                         "and its square's edges cannot be probed to the pixel";
     }
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    swaps.frames_once_settled();
-    ASSERT_TRUE(session->maximise(*clientArea));
-    swaps.frames_once_settled();
     const SwapLog::Size unmaximised = framebuffer_of(program_window());
+    ASSERT_TRUE(session->maximise(*clientArea));
+    swaps.frames_once_drawn([&](const std::vector<SwapLog::Frame>& drawn) {
+        return drawn.back().framebuffer.width > unmaximised.width;
+    });
     const SwapLog::Size maximised = swaps.last_frame_size();
     EXPECT_GT(maximised.width, unmaximised.width);
     EXPECT_GT(maximised.height, unmaximised.height);
@@ -435,7 +458,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     expect_quadrants();
 
     ASSERT_TRUE(session->restore(*clientArea));
-    swaps.frames_once_settled();
+    swaps.frames_once_drawn(last_at(unmaximised));
     const SwapLog::Size restored = swaps.last_frame_size();
     EXPECT_EQ(restored.width, unmaximised.width);
     EXPECT_EQ(restored.height, unmaximised.height);

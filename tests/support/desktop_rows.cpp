@@ -73,6 +73,8 @@ DesktopTraits openbox() {
     row.commands = {"openbox", "xsetroot"};
     row.x11WindowManager = true;
     row.closeButtons = true;
+    // Its default theme shows no hover on its buttons, and it takes a click at once.
+    row.closeButtonsShowHover = false;
     row.closeKey = "alt+F4";
     row.maximiseByDoubleClick = true;
     return row;

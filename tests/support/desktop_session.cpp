@@ -317,10 +317,15 @@ void DesktopSession::find_output_window() {
 }
 
 void DesktopSession::settle_output_size() {
-    // The window may open small and take the output's size a moment later: its size counts
-    // once it holds at least the logical output, and has held for a while.
+    // The window may open at a size of its own and take the output's a moment later: its size
+    // counts once it is the outputs' modes side by side, or their size in logical pixels, where
+    // the compositor draws its nested output in those (mutter at a fractional scale).
     static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
-    Settling<std::pair<int, int>> outputSize(300ms);
+    const auto is_outputs = [this](int width, int height) {
+        return (width == scaled(logicalWidth, modeScale) * outputs &&
+                height == scaled(logicalHeight, modeScale)) ||
+               (width == logicalWidth * outputs && height == logicalHeight);
+    };
     std::string geometry;
     const bool settled = wait_until(
         [&] {
@@ -331,12 +336,11 @@ void DesktopSession::settle_output_size() {
             }
             outputWidth = std::stoi(match[1]);
             outputHeight = std::stoi(match[2]);
-            return outputSize.settled({outputWidth, outputHeight}) && outputWidth >= logicalWidth &&
-                   outputHeight >= logicalHeight;
+            return is_outputs(outputWidth, outputHeight);
         },
         20s, 50ms);
     if (!settled) {
-        throw std::runtime_error("the output window did not settle at a size: " + geometry);
+        throw std::runtime_error("the output window did not take the outputs' size: " + geometry);
     }
     // The first output's part of the window, over its size in logical pixels: its mode's pixels
     // over its scale.
@@ -389,7 +393,7 @@ void DesktopSession::show_backdrop() {
             },
             8s, 50ms);
         if (shown && backdrop->running()) {
-            settle_client_scale();
+            read_client_scale();
             park_pointer();
             return;
         }
@@ -398,12 +402,10 @@ void DesktopSession::show_backdrop() {
                              "\ncompositor: " + log());
 }
 
-void DesktopSession::settle_client_scale() {
-    // A compositor may tell a window its scale only after the window has been shown, so the
-    // backdrop's last word counts once it has said nothing new for a while.
-    Settling<std::string> words(700ms);
-    wait_until([&] { return words.settled(backdrop->stdout_text()); }, 20s, 50ms);
-    const std::string& said = words.value();
+void DesktopSession::read_client_scale() {
+    // The backdrop says its scale once the compositor has shown it (backdrop.cpp), and again
+    // whenever the scale changes: its last word counts.
+    const std::string said = backdrop->stdout_text();
     const std::size_t lastLine = said.rfind("scale ");
     std::sscanf(said.c_str() + lastLine, "scale %lf", &clientScale);
 }
@@ -561,16 +563,31 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
     // The pointer comes to the button from the desktop above and then moves on it a little, as
     // a hand on a mouse does: some title bars take no click from a pointer that moved onto the
     // button from the title, and GTK's none from one that has not moved since it came in
-    // (mutter tells its windows of a relative move alone, not of a jump within them).
+    // (mutter tells its windows of a relative move alone, not of a jump within them). The click
+    // comes once the button shows the pointer over it, by its hover highlight: the title bar
+    // has seen the pointer there.
+    const Screenshot unhovered = screenshot();
     const auto move = [this](int x, int y) {
         return xServer.run({"xdotool", "mousemove", "--window", outputWindow, std::to_string(x),
-                            std::to_string(y), "sleep", "0.2"}) == 0;
+                            std::to_string(y)}) == 0;
+    };
+    const auto highlighted = [&] {
+        const Screenshot now = screenshot();
+        for (int y = std::max(0, button->y - 6); y <= button->y + 6; ++y) {
+            for (int x = button->x - 6; x <= button->x + 6; ++x) {
+                if (!colours_match(now.at(x, y), unhovered.at(x, y), 0)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     };
     const bool clicked = move(button->x, std::max(0, button->y - 40)) &&
                          move(button->x, button->y) &&
-                         xServer.run({"xdotool", "mousemove_relative", "1", "0", "sleep", "0.2",
-                                      "mousemove_relative", "--", "-1", "0", "sleep", "0.2",
-                                      "mousedown", "1", "sleep", "0.1", "mouseup", "1"}) == 0;
+                         xServer.run({"xdotool", "mousemove_relative", "1", "0",
+                                      "mousemove_relative", "--", "-1", "0"}) == 0 &&
+                         (!traits.closeButtonsShowHover || wait_until(highlighted, 10s, 50ms)) &&
+                         xServer.run({"xdotool", "mousedown", "1", "mouseup", "1"}) == 0;
     park_pointer();
     return clicked;
 }
@@ -614,10 +631,11 @@ bool DesktopSession::restore(const ClientArea& window) const {
 
 bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
     // A third of the way along, clear of the title and of the buttons.
+    // The two clicks come 80 ms apart, well within any desktop's time for a double click.
     const bool clicked = xServer.run({"xdotool", "mousemove", "--window", outputWindow,
                                       std::to_string(window.x + window.pixels.width / 3),
-                                      std::to_string(window.y - 8), "sleep", "0.2", "click",
-                                      "--repeat", "2", "--delay", "80", "1"}) == 0;
+                                      std::to_string(window.y - 8), "click", "--repeat", "2",
+                                      "--delay", "80", "1"}) == 0;
     park_pointer();
     return clicked;
 }

@@ -132,7 +132,7 @@ class DesktopSession {
     void settle_output_size();
     void find_xwayland();
     void show_backdrop();
-    void settle_client_scale();
+    void read_client_scale();
     void park_pointer() const;
     void direct_wayland_client(ChildProcess::Options& options) const;
     std::vector<std::string> wayland_client_env() const;

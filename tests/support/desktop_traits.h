@@ -121,6 +121,9 @@ struct DesktopTraits {
     // desktop may decorate its windows with no title bar at all, as a kiosk does.
     bool decoratesWaylandWindows = false;
     bool closeButtons = false;
+    // Whether its close buttons show the pointer over them (a hover highlight), the sign that
+    // the title bar has seen the pointer there before a click.
+    bool closeButtonsShowHover = true;
     // The key that closes the focused window; empty where it has none.
     std::string closeKey;
     // Why a window of the program may have no close control here, where it may have none.
