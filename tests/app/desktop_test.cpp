@@ -29,6 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The build of the program that a row runs: this machine's, or the 64-bit ARM one, as
+// scripts/build-arm64 leaves it, under user-mode qemu with the target's own libraries.
+enum class Build { Native, Arm64 };
+
 struct Desktop {
     const char* name;
     Compositor compositor;
@@ -37,7 +41,13 @@ struct Desktop {
     const char* driver = "Llvmpipe"; // the program's, from the table of drivers
     double secondOutput = 0;         // the scale of a second output to the right, if any
     TitleBarPlugin titleBar = TitleBarPlugin::Installed;
+    Build build = Build::Native;
 };
+
+// The ARM build's folder and its own spy library.
+const std::string arm64Build = QUILLMOSS_ARM64_BUILD;
+const std::string arm64Program = arm64Build + "/Quillmoss/quillmoss";
+const std::string arm64SwapLog = arm64Build + "/quillmoss/tests/libswap_log.so";
 
 DesktopSetup setup_of(const Desktop& desktop) {
     return {desktop.compositor, desktop.platform, desktop.scale, desktop.secondOutput,
@@ -79,6 +89,12 @@ const Desktop desktops[] = {
     {"Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1},
     {"LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2},
     {"LabwcAt1_5", Compositor::Labwc, ClientPlatform::Wayland, 1.5},
+    // Raspberry Pi OS's desktop on a Pi: the ARM program, natively on Wayland, with the title
+    // bar of libdecor's plugin that the user's apt brings (GTK's, where GLFW 3.4 uses libdecor).
+    {"Arm64Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1, "Llvmpipe", 0,
+     TitleBarPlugin::Installed, Build::Arm64},
+    {"Arm64LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2, "Llvmpipe", 0,
+     TitleBarPlugin::Installed, Build::Arm64},
     // A kiosk: the window fills the output.
     {"Cage", Compositor::Cage, ClientPlatform::Wayland, 1},
     {"CageAt2", Compositor::Cage, ClientPlatform::Wayland, 2},
@@ -101,6 +117,11 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         const Desktop& desktop = GetParam();
         if (const auto reason = DesktopSession::unavailable(setup_of(desktop))) {
             GTEST_SKIP() << *reason;
+        }
+        if (desktop.build == Build::Arm64 &&
+            (arm64Build.empty() || !std::filesystem::exists(arm64Program) ||
+             !std::filesystem::exists(arm64SwapLog))) {
+            GTEST_SKIP() << "no Arm64 build to test; scripts/build-arm64 --with-tests makes one";
         }
         session = std::make_unique<DesktopSession>(setup_of(desktop));
         if (desktop.scale != 1 && session->client_scale() == 1 &&
@@ -180,12 +201,24 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     void launch(const SceneDir& dir) {
         ChildProcess::Options options;
         options.workingDir = dir.path();
-        options.setEnv = swaps.env();
         const GlDriver& driver = gl_driver(GetParam().driver);
-        options.setEnv.insert(options.setEnv.end(), driver.env.begin(), driver.env.end());
+        options.setEnv = driver.env;
         session->direct_client(options);
-        program =
-            std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BINARY}, options);
+        std::vector<std::string> argv = {QUILLMOSS_BINARY};
+        if (GetParam().build == Build::Native) {
+            const std::vector<std::string> spy = swaps.env();
+            options.setEnv.insert(options.setEnv.end(), spy.begin(), spy.end());
+        } else {
+            // The ARM build's spy library goes to the program alone, not to the emulator: qemu
+            // hands the entries of QEMU_SET_ENV to the program it runs.
+            argv = {QUILLMOSS_SOURCE_DIR "/scripts/lib/run-arm64", arm64Program};
+            std::string guestEnv;
+            for (const std::string& entry : swaps.env(arm64SwapLog)) {
+                guestEnv += (guestEnv.empty() ? "" : ",") + entry;
+            }
+            options.setEnv.push_back("QEMU_SET_ENV=" + guestEnv);
+        }
+        program = std::make_unique<ChildProcess>(argv, options);
     }
 
     // The program runs on the row's driver.

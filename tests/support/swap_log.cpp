@@ -47,10 +47,14 @@ std::vector<SwapLog::Frame> frames_in(const std::string& log) {
 } // namespace
 
 std::vector<std::string> SwapLog::env() const {
+    return env(QUILLMOSS_SWAP_LOG_LIBRARY);
+}
+
+std::vector<std::string> SwapLog::env(const std::string& library) const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    return {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY, "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps",
+    return {"LD_PRELOAD=" + library, "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps",
             "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(ns)};
 }
 

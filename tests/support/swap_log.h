@@ -13,8 +13,10 @@
 class SwapLog {
   public:
     // The environment entries that make a program write to this log, with its frames' times
-    // counted from the moment of this call.
+    // counted from the moment of this call; the library preloaded is this machine's, or the
+    // one given, built for the program's system.
     std::vector<std::string> env() const;
+    std::vector<std::string> env(const std::string& library) const;
     int frames() const;
     // The framebuffer size of the last frame drawn; 0 by 0 before the first.
     struct Size {
