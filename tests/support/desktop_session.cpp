@@ -571,10 +571,12 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
         return xServer.run({"xdotool", "mousemove", "--window", outputWindow, std::to_string(x),
                             std::to_string(y)}) == 0;
     };
+    // The highlight is looked for above and to the left of the pointer's tip, clear of the
+    // pointer's own image, which a compositor may draw into its output.
     const auto highlighted = [&] {
         const Screenshot now = screenshot();
-        for (int y = std::max(0, button->y - 6); y <= button->y + 6; ++y) {
-            for (int x = button->x - 6; x <= button->x + 6; ++x) {
+        for (int y = std::max(0, button->y - 7); y < button->y; ++y) {
+            for (int x = button->x - 7; x < button->x; ++x) {
                 if (!colours_match(now.at(x, y), unhovered.at(x, y), 0)) {
                     return true;
                 }
