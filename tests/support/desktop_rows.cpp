@@ -1,6 +1,7 @@
 // The rows of desktop_traits.h: one function for each desktop, saying how it differs.
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_traits.h"
+#include "tests/support/wait.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -179,10 +180,69 @@ DesktopTraits mutter() {
     return row;
 }
 
+// The app_id of the Wayland window of a process as KWin knows it, its resourceClass, which a
+// script of KWin's own prints into its log: it lists its windows for its scripts alone.
+std::optional<std::string> kwin_app_id(const SessionPlace& place, int pid) {
+    static int scripts = 0;
+    const std::string name = "quillmoss-names-" + std::to_string(++scripts);
+    const std::string script = write_file(
+        place.scratch + "/" + name + ".js",
+        "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+        "for (let i = 0; i < windows.length; ++i) {\n"
+        "    print('" +
+            name +
+            " pid=' + windows[i].pid + ' resourceClass=' +\n"
+            "          windows[i].resourceClass + ' end');\n"
+            "}\n"
+            "print('" +
+            name + " done');\n");
+    const std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus};
+    const auto call = [&](const std::string& path, const std::string& method,
+                          const std::vector<std::string>& args, std::string* out) {
+        std::vector<std::string> argv = {"gdbus",  "call",         "--session",
+                                         "--dest", "org.kde.KWin", "--object-path",
+                                         path,     "--method",     method};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_command(argv, out, env) == 0;
+    };
+    std::string loaded;
+    int id = -1;
+    if (!call("/Scripting", "org.kde.kwin.Scripting.loadScript", {script, name}, &loaded) ||
+        std::sscanf(loaded.c_str(), "(%d,)", &id) != 1) {
+        throw std::runtime_error("KWin did not load the script: " + loaded);
+    }
+    // KWin 6 has the script at /Scripting/Script<id>, KWin 5 at /<id>.
+    std::string said;
+    if (!call("/Scripting/Script" + std::to_string(id), "org.kde.kwin.Script.run", {}, &said) &&
+        !call("/" + std::to_string(id), "org.kde.kwin.Script.run", {}, &said)) {
+        throw std::runtime_error("KWin did not run the script: " + said);
+    }
+    std::string log;
+    if (!wait_until(
+            [&] {
+                log = place.log();
+                return log.find(name + " done") != std::string::npos;
+            },
+            std::chrono::seconds(10))) {
+        throw std::runtime_error("KWin's script printed nothing: " + log);
+    }
+    // A line for every window: none for the process means that it has no window.
+    const std::string marker = name + " pid=" + std::to_string(pid) + " resourceClass=";
+    const std::size_t at = log.find(marker);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = at + marker.size();
+    return log.substr(from, log.find(" end", from) - from);
+}
+
 DesktopTraits kwin() {
     DesktopTraits row;
     row.name = "KWin";
-    row.commands = {"kwin_wayland"};
+    row.commands = {"kwin_wayland", "dbus-daemon", "gdbus"};
+    // A session bus of its own, on which its scripts are reached; its scripts' words go to its
+    // log.
+    row.sessionBus = true;
     row.launch = [](const SessionPlace& place) {
         // A copy without the file capability that the installed binary carries, which a
         // container's bounding set may lack. Qt's platform plugin goes by the program's name.
@@ -202,11 +262,13 @@ DesktopTraits kwin() {
         return Launch{{copy, "--x11-display", place.xDisplay, "--width",
                        std::to_string(logicalWidth), "--height", std::to_string(logicalHeight),
                        "--scale", text(place.setup.scale)},
-                      {}};
+                      {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus,
+                       "QT_LOGGING_RULES=kwin_scripting.debug=true"}};
     };
     row.decoratesWaylandWindows = true;
     row.closeButtons = true;
     row.maximiseByDoubleClick = true;
+    row.shownAppId = kwin_app_id;
     return row;
 }
 

@@ -206,7 +206,8 @@ SessionPlace DesktopSession::place() const {
                         scratch.path(),
                         outputWindow,
                         sessionBusAddress,
-                        socketName.empty() ? std::vector<std::string>{} : wayland_client_env()};
+                        socketName.empty() ? std::vector<std::string>{} : wayland_client_env(),
+                        [this] { return log(); }};
 }
 
 std::string DesktopSession::root_window() const {

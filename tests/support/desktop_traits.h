@@ -74,6 +74,7 @@ struct SessionPlace {
     std::string outputWindow; // its output's window on that X server, once it shows one
     std::string sessionBus;   // the address of the session's bus, where the row asks for one
     std::vector<std::string> clientEnv; // points a Wayland client at it, once it listens
+    std::function<std::string()> log;   // what it has written so far, once it runs
 };
 
 // The command that starts the compositor, and what it adds to the session's environment.
