@@ -230,7 +230,8 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     }
 
     // Waits until a client area of the given size shows the square, the same in two captures
-    // in a row (a desktop may animate a window into place), and keeps it.
+    // in a row (a desktop may animate a window into place), and keeps it. The ARM build under
+    // qemu takes seconds to its first frame, many more on a busy machine.
     bool settled_client_area(int width, int height) {
         std::optional<ClientArea> previous;
         clientArea.reset();
@@ -243,7 +244,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
                         clientArea->y == previous->y &&
                         clientArea->pixels.pixels == previous->pixels.pixels);
             },
-            20s, 50ms);
+            60s, 50ms);
         return settled && program->running();
     }
 
