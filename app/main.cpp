@@ -12,6 +12,7 @@
 #include "app/program_end.h"
 #include "app/scene.h"
 #include "app/standard_streams.h"
+#include "app/window_identity.h"
 #include "app/window_scale.h"
 
 #include <cstdio>
@@ -27,6 +28,9 @@ int main() {
     // shader writes with an alpha below 1.
     glfwWindowHint(GLFW_ALPHA_BITS, 0);
     hint_window_scale();
+    // Names that tie the window to the program's desktop entry, so that the desktop shows it
+    // with the entry's name and icon rather than as an unknown window.
+    hint_window_identity();
 
     GLFWwindow* window = glfwCreateWindow(800, 600, "Quillmoss", nullptr, nullptr);
     if (window == nullptr) {

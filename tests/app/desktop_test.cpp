@@ -1,7 +1,8 @@
-// The built program on the desktops people run, each a real Wayland compositor of its own with
-// a backdrop behind every window, driven by real keys and clicks: as a native Wayland client of
-// weston, GNOME's mutter, KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of
-// XWayland, at display scales of 1 and more.
+// The built program on the desktops people run, each a desktop session of its own with a
+// backdrop behind every window, driven by real keys and clicks: as an X11 client of an X server
+// alone and of one with a window manager; as a native Wayland client of weston, GNOME's mutter,
+// KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of their XWayland, at display
+// scales of 1 and more.
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
@@ -13,6 +14,7 @@
 #include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The build of the program that a row runs: this machine's, or the 64-bit ARM one, as
+// scripts/build-arm64 leaves it, under user-mode qemu with the target's own libraries.
+enum class Build { Native, Arm64 };
+
 struct Desktop {
     const char* name;
     Compositor compositor;
@@ -37,7 +43,13 @@ struct Desktop {
     const char* driver = "Llvmpipe"; // the program's, from the table of drivers
     double secondOutput = 0;         // the scale of a second output to the right, if any
     TitleBarPlugin titleBar = TitleBarPlugin::Installed;
+    Build build = Build::Native;
 };
+
+// The ARM build's folder and its own spy library.
+const std::string arm64Build = QUILLMOSS_ARM64_BUILD;
+const std::string arm64Program = arm64Build + "/Quillmoss/quillmoss";
+const std::string arm64SwapLog = arm64Build + "/quillmoss/tests/libswap_log.so";
 
 DesktopSetup setup_of(const Desktop& desktop) {
     return {desktop.compositor, desktop.platform, desktop.scale, desktop.secondOutput,
@@ -51,6 +63,12 @@ std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
 // Where GLFW 3.4 has libdecor draw the title bar (weston, mutter), the plugin is the one that
 // libdecor picks from those installed: GTK's on Debian 13, as on every GNOME desktop.
 const Desktop desktops[] = {
+    // X11, as most of Debian 12's desktops run: the X server alone, on each of Mesa's drivers,
+    // and with a window manager that draws title bars.
+    {"X11", Compositor::XServer, ClientPlatform::X11, 1},
+    {"X11Zink", Compositor::XServer, ClientPlatform::X11, 1, "Zink"},
+    {"X11Softpipe", Compositor::XServer, ClientPlatform::X11, 1, "Softpipe"},
+    {"X11Openbox", Compositor::Openbox, ClientPlatform::X11, 1},
     {"Weston", Compositor::Weston, ClientPlatform::Wayland, 1},
     {"Gnome", Compositor::Mutter, ClientPlatform::Wayland, 1},
     {"Kde", Compositor::KWin, ClientPlatform::Wayland, 1},
@@ -73,6 +91,12 @@ const Desktop desktops[] = {
     {"Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1},
     {"LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2},
     {"LabwcAt1_5", Compositor::Labwc, ClientPlatform::Wayland, 1.5},
+    // Raspberry Pi OS's desktop on a Pi: the ARM program, natively on Wayland, with the title
+    // bar of libdecor's plugin that the user's apt brings (GTK's, where GLFW 3.4 uses libdecor).
+    {"Arm64Labwc", Compositor::Labwc, ClientPlatform::Wayland, 1, "Llvmpipe", 0,
+     TitleBarPlugin::Installed, Build::Arm64},
+    {"Arm64LabwcAt2", Compositor::Labwc, ClientPlatform::Wayland, 2, "Llvmpipe", 0,
+     TitleBarPlugin::Installed, Build::Arm64},
     // A kiosk: the window fills the output.
     {"Cage", Compositor::Cage, ClientPlatform::Wayland, 1},
     {"CageAt2", Compositor::Cage, ClientPlatform::Wayland, 2},
@@ -95,6 +119,11 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         const Desktop& desktop = GetParam();
         if (const auto reason = DesktopSession::unavailable(setup_of(desktop))) {
             GTEST_SKIP() << *reason;
+        }
+        if (desktop.build == Build::Arm64 &&
+            (arm64Build.empty() || !std::filesystem::exists(arm64Program) ||
+             !std::filesystem::exists(arm64SwapLog))) {
+            GTEST_SKIP() << "no Arm64 build to test; scripts/build-arm64 --with-tests makes one";
         }
         session = std::make_unique<DesktopSession>(setup_of(desktop));
         if (desktop.scale != 1 && session->client_scale() == 1 &&
@@ -126,12 +155,19 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         return {scaled(window.width, scale), scaled(window.height, scale)};
     }
 
-    // The client area on the screen that a framebuffer of the given size fills: a Wayland
-    // window's logical size in the screen's pixels; an X11 window's pixels one for one, since
-    // mutter leaves the windows of its XWayland unscaled at a whole scale.
+    // The client area on the screen that a framebuffer of the given size fills, as the desktop
+    // shows the framebuffer's pixels.
     SwapLog::Size on_screen(SwapLog::Size framebuffer) const {
-        const double ratio = screen_pixels_per_framebuffer_pixel();
+        const double ratio = session->screen_pixels_per_framebuffer_pixel();
         return {scaled(framebuffer.width, ratio), scaled(framebuffer.height, ratio)};
+    }
+
+    // Whether the last frame so far was drawn at the given size, for a wait on the frames.
+    static SwapLog::FramesCondition last_at(SwapLog::Size size) {
+        return [size](const std::vector<SwapLog::Frame>& drawn) {
+            return !drawn.empty() && drawn.back().framebuffer.width == size.width &&
+                   drawn.back().framebuffer.height == size.height;
+        };
     }
 
     // Whether a frame was drawn into a framebuffer of the given size with a viewport that covers
@@ -152,12 +188,6 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         EXPECT_EQ(last.viewport.height, last.framebuffer.height) << "the viewport misses pixels";
     }
 
-    double screen_pixels_per_framebuffer_pixel() const {
-        return GetParam().platform == ClientPlatform::Wayland
-                   ? session->screen_scale() / session->client_scale()
-                   : session->screen_scale() / GetParam().scale;
-    }
-
     // Starts the program in the directory and waits for its first frame on the screen.
     void start(const SceneDir& dir) {
         launch(dir);
@@ -173,9 +203,23 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     void launch(const SceneDir& dir) {
         ChildProcess::Options options;
         options.workingDir = dir.path();
-        options.setEnv = swaps.env();
+        const GlDriver& driver = gl_driver(GetParam().driver);
+        ProgramCommand command = native_build(driver).command();
+        if (GetParam().build == Build::Native) {
+            const std::vector<std::string> spy = swaps.env();
+            command.env.insert(command.env.end(), spy.begin(), spy.end());
+        } else {
+            // The ARM build's spy library goes to the program alone, not to the emulator: qemu
+            // hands the entries of QEMU_SET_ENV to the program it runs.
+            command.argv = {QUILLMOSS_SOURCE_DIR "/scripts/lib/run-arm64", arm64Program};
+            std::string guestEnv;
+            for (const std::string& entry : swaps.env(arm64SwapLog)) {
+                guestEnv += (guestEnv.empty() ? "" : ",") + entry;
+            }
+            command.env.push_back("QEMU_SET_ENV=" + guestEnv);
+        }
         session->direct_client(options);
-        program = ::launch(native_build(gl_driver(GetParam().driver)).command(), options);
+        program = ::launch(command, options);
     }
 
     // The program runs on the row's driver.
@@ -187,7 +231,8 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     }
 
     // Waits until a client area of the given size shows the square, the same in two captures
-    // in a row (a desktop may animate a window into place), and keeps it.
+    // in a row (a desktop may animate a window into place), and keeps it. The ARM build under
+    // qemu takes seconds to its first frame, many more on a busy machine.
     bool settled_client_area(int width, int height) {
         std::optional<ClientArea> previous;
         clientArea.reset();
@@ -200,7 +245,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
                         clientArea->y == previous->y &&
                         clientArea->pixels.pixels == previous->pixels.pixels);
             },
-            20s, 50ms);
+            60s, 50ms);
         return settled && program->running();
     }
 
@@ -216,7 +261,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     void expect_quadrants() {
         // Where the desktop resamples the framebuffer to the screen, a pixel of the capture
         // blends its neighbours, so the square's edges blend with the margin by a pixel.
-        const int blend = screen_pixels_per_framebuffer_pixel() == 1 ? 0 : 1;
+        const int blend = session->screen_pixels_per_framebuffer_pixel() == 1 ? 0 : 1;
         if (auto mismatch = probe_quadrants(clientArea->pixels, blend)) {
             ADD_FAILURE() << *mismatch << " in the client area at (" << clientArea->x << ", "
                           << clientArea->y << ") of the screen in " << save_screen();
@@ -271,8 +316,8 @@ TEST_P(DesktopTest, ShaderAlphaLeavesTheWindowOpaque) {
 
 TEST_P(DesktopTest, DrawnAtFullResolutionWithoutAResize) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
     const SwapLog::Size expected = framebuffer_of(program_window());
+    const int frames = swaps.frames_once_drawn(last_at(expected));
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "the framebuffer is not at the scale"));
     // The client area already showed the square to the pixel at its size on the screen: black
     // right up to the square's edges and no black along them, where an enlarged picture blurs
@@ -295,10 +340,10 @@ class TwoOutputsTest : public DesktopTest {};
 TEST_P(TwoOutputsTest, MovedToTheOtherOutputItIsDrawnAgainAtThatScale) {
     const double scale = GetParam().secondOutput;
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
+    const int frames = swaps.frames();
     ASSERT_TRUE(session->move_to_next_output());
-    const int moved = swaps.frames_once_settled();
     const SwapLog::Size expected{scaled(800, scale), scaled(600, scale)};
+    const int moved = swaps.frames_once_drawn(last_at(expected));
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(expected, "not drawn at the new output's scale"));
     // The nested output shows the second output's pixels one for one.
     ASSERT_TRUE(settled_client_area(expected.width, expected.height))
@@ -323,14 +368,16 @@ class KioskWithTitleBarTest : public DesktopTest {};
 
 TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
     ASSERT_NO_FATAL_FAILURE(launch(quadrants));
-    const int frames = swaps.frames_once_settled();
+    const int outputWidth = scaled(logicalWidth, session->client_scale());
+    const int frames = swaps.frames_once_drawn([&](const std::vector<SwapLog::Frame>& drawn) {
+        return !drawn.empty() && drawn.back().framebuffer.width == outputWidth;
+    });
     ASSERT_TRUE(program->running())
         << "the program ended after " << frames << " frames, with status " << program->exit_status()
         << " (the compositor may have ended its connection)\ncompositor: " << session->log();
     ASSERT_NO_FATAL_FAILURE(expect_renderer());
     const SwapLog::Size drawn = swaps.last_frame_size();
-    EXPECT_EQ(drawn.width, scaled(logicalWidth, session->client_scale()))
-        << "the client area is not the output's width at the scale";
+    EXPECT_EQ(drawn.width, outputWidth) << "the client area is not the output's width at the scale";
     EXPECT_EQ(drawn.height % static_cast<int>(session->client_scale()), 0)
         << "a framebuffer " << drawn.height << " pixels high, which the scale does not divide";
     ASSERT_NO_FATAL_FAILURE(expect_last_frame_at(drawn, "the last frame is not the last size"));
@@ -345,24 +392,65 @@ TEST_P(KioskWithTitleBarTest, StaysConnectedAndIsDrawnAtTheOutputsScale) {
 
 TEST_P(DesktopTest, IdleWindowRests) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    swaps.frames_once_settled();
     ASSERT_NO_FATAL_FAILURE(
         expect_idle(program->pid(), 2, std::string("idle window on ") + GetParam().name));
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
 }
 
-TEST_P(DesktopTest, OtherKeysDrawNothingAndEscapeEndsWithoutAnotherFrame) {
+// Neither keys other than Escape nor the pointer draw a frame, and no key but Escape ends the
+// program; Escape with modifiers ends it too, without another frame.
+TEST_P(DesktopTest, OtherKeysAndThePointerDrawNothingAndEscapeEndsWithoutAnotherFrame) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    const int frames = swaps.frames_once_settled();
-    for (const char* key : {"a", "space", "Return"}) {
+    const int frames = swaps.frames_once_drawn(last_at(framebuffer_of(program_window())));
+    EXPECT_GE(frames, 1);
+    for (const char* key : {"a", "Return", "space", "F1", "shift+F1", "q"}) {
         ASSERT_TRUE(session->press_key(key));
     }
-    EXPECT_EQ(swaps.frames_once_settled(), frames) << "keys other than Escape drew frames";
+    // The keys reach the program in the order typed: once it has handled the last, it has
+    // handled them all.
+    EXPECT_TRUE(swaps.key_handled(GLFW_KEY_Q, 0)) << "the keys never arrived";
+    EXPECT_EQ(swaps.frames(), frames) << "keys other than Escape drew frames";
     EXPECT_TRUE(program->running()) << "ended on a key other than Escape";
+    ASSERT_TRUE(session->move_pointer_across(*clientArea));
+    // The pointer's motion reaches it before the Escape that follows, so a frame that either
+    // drew would be in the log by the time the program has ended.
+    ASSERT_TRUE(session->press_key("ctrl+shift+Escape"));
+    expect_clean_exit();
+    EXPECT_EQ(swaps.frames(), frames) << "the pointer's motion or Escape drew a frame";
+}
+
+// The rows where the program is an X11 client of an X server without a window manager, where
+// the tests themselves resize, hide and show its window.
+class BareX11Test : public DesktopTest {};
+
+// A frame is drawn on a new size and when the window is exposed again, and Escape ends the
+// program without another frame.
+TEST_P(BareX11Test, DrawnOnANewSizeAndOnExposure) {
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const int first = swaps.frames_once_drawn(last_at({800, 600}));
+    const std::string window = session->x_window_of(program->pid());
+    ASSERT_FALSE(window.empty()) << "no window of the program on the X server";
+    // The X server sends a window's events in order: once the program has handled a key typed
+    // after a change, it has handled all that the change brought, and drawn for them.
+    const auto frames_once_handled = [&](const char* key, int glfwKey) {
+        EXPECT_TRUE(session->press_key(key));
+        EXPECT_TRUE(swaps.key_handled(glfwKey, 0)) << "the key after the change never arrived";
+        return swaps.frames();
+    };
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
+    const int resized = frames_once_handled("a", GLFW_KEY_A);
+    EXPECT_GT(resized, first) << "no frame at the new size";
+    ASSERT_NO_FATAL_FAILURE(expect_last_frame_at({640, 480}, "not drawn at the new size"));
+
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowunmap", "--sync", window}), 0);
+    ASSERT_EQ(session->run_x_client({"xdotool", "windowmap", "--sync", window}), 0);
+    const int exposed = frames_once_handled("b", GLFW_KEY_B);
+    EXPECT_GT(exposed, resized) << "no frame when the window was exposed again";
+
     ASSERT_TRUE(session->press_key("Escape"));
     expect_clean_exit();
-    EXPECT_EQ(swaps.frames(), frames) << "a frame after Escape";
+    EXPECT_EQ(swaps.frames(), exposed) << "a frame after Escape";
 }
 
 TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
@@ -383,22 +471,18 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
     }
-    if (GetParam().platform == ClientPlatform::XWayland && GetParam().scale != 1) {
-        GTEST_SKIP() << "mutter draws its pointer at the display's scale, taller than the title "
-                        "bar that it draws at scale 1 for an X11 window, so over a maximised "
-                        "window the pointer covers the client area's top rows";
-    }
-    if (screen_pixels_per_framebuffer_pixel() != 1) {
+    if (session->screen_pixels_per_framebuffer_pixel() != 1) {
         GTEST_SKIP() << "the desktop resamples the framebuffer to the screen by "
-                     << screen_pixels_per_framebuffer_pixel()
+                     << session->screen_pixels_per_framebuffer_pixel()
                      << ", so that a maximised window's size in screen pixels is no whole number "
                         "and its square's edges cannot be probed to the pixel";
     }
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
-    swaps.frames_once_settled();
-    ASSERT_TRUE(session->maximise(*clientArea));
-    swaps.frames_once_settled();
     const SwapLog::Size unmaximised = framebuffer_of(program_window());
+    ASSERT_TRUE(session->maximise(*clientArea));
+    swaps.frames_once_drawn([&](const std::vector<SwapLog::Frame>& drawn) {
+        return drawn.back().framebuffer.width > unmaximised.width;
+    });
     const SwapLog::Size maximised = swaps.last_frame_size();
     EXPECT_GT(maximised.width, unmaximised.width);
     EXPECT_GT(maximised.height, unmaximised.height);
@@ -409,7 +493,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     expect_quadrants();
 
     ASSERT_TRUE(session->restore(*clientArea));
-    swaps.frames_once_settled();
+    swaps.frames_once_drawn(last_at(unmaximised));
     const SwapLog::Size restored = swaps.last_frame_size();
     EXPECT_EQ(restored.width, unmaximised.width);
     EXPECT_EQ(restored.height, unmaximised.height);
@@ -423,7 +507,7 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
 }
 
 TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
-    if (GetParam().platform == ClientPlatform::XWayland) {
+    if (GetParam().platform != ClientPlatform::Wayland) {
         GTEST_SKIP() << "an X11 client ends as Xlib ends it when its X server goes, as on any X "
                         "server";
     }
@@ -446,6 +530,57 @@ TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
         << (gdk ? "0, or 1 from GDK: " + *gdk : std::string("no GTK in the program"));
 }
 
+// The program's desktop entry, as it is installed: its id is its file's name.
+const std::string desktopEntry = QUILLMOSS_SOURCE_DIR "/install/quillmoss.desktop.in";
+const std::string desktopEntryId = "quillmoss";
+
+// The rows whose desktop shows the names of the program's window.
+class WindowNamesTest : public DesktopTest {};
+
+// The desktop ties the window to the program's desktop entry by the names that it shows: a
+// Wayland window's app_id is the entry's id, and an X11 window's WM_CLASS has the entry's id
+// as its instance name and the entry's StartupWMClass as its class name.
+TEST_P(WindowNamesTest, NamedAsItsDesktopEntry) {
+    if (GetParam().platform == ClientPlatform::Wayland &&
+        !DesktopSession::wayland_glfw_names_app_id()) {
+        GTEST_SKIP() << "GLFW 3.3 has no hint for a Wayland window's app_id";
+    }
+    ASSERT_NO_FATAL_FAILURE(start(quadrants));
+    const std::optional<WindowNames> names = session->window_names(program->pid());
+    ASSERT_TRUE(names) << "the desktop shows no window of the program";
+    if (GetParam().platform == ClientPlatform::Wayland) {
+        EXPECT_EQ(names->appId, desktopEntryId);
+        std::printf("figures on %s: app_id \"%s\"\n", GetParam().name, names->appId.c_str());
+    } else {
+        std::smatch startupClass;
+        const std::string entry = read_whole_file(desktopEntry);
+        ASSERT_TRUE(std::regex_search(entry, startupClass, std::regex("\nStartupWMClass=(.*)\n")))
+            << "the desktop entry names no StartupWMClass";
+        EXPECT_EQ(names->instance, desktopEntryId);
+        EXPECT_EQ(names->className, startupClass[1].str());
+        std::printf("figures on %s: WM_CLASS \"%s\", \"%s\"\n", GetParam().name,
+                    names->instance.c_str(), names->className.c_str());
+    }
+    ASSERT_TRUE(session->press_key("Escape"));
+    expect_clean_exit();
+}
+
+std::vector<Desktop> desktops_showing_window_names() {
+    std::vector<Desktop> rows;
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
+                 [](const Desktop& desktop) {
+                     return DesktopSession::shows_window_names(setup_of(desktop));
+                 });
+    return rows;
+}
+
+std::vector<Desktop> bare_x11_desktops() {
+    std::vector<Desktop> rows;
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
+                 [](const Desktop& desktop) { return desktop.compositor == Compositor::XServer; });
+    return rows;
+}
+
 std::vector<Desktop> desktops_with_two_outputs() {
     std::vector<Desktop> rows;
     std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
@@ -465,6 +600,9 @@ std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
                          row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, BareX11Test, ::testing::ValuesIn(bare_x11_desktops()), row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowNamesTest,
+                         ::testing::ValuesIn(desktops_showing_window_names()), row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, KioskWithTitleBarTest, ::testing::ValuesIn(kiosksWithTitleBars),
                          row_name);
 

@@ -1,8 +1,9 @@
 // A window of one colour that fills the compositor's output, to lie behind the program under
 // test: a desktop of its own colour, where a compositor's own may be black, so that a window
-// that lets the desktop through shows it. It runs until it is killed. Once maximised it prints
-// the scale that the desktop gives its windows, "scale <framebuffer pixels per window unit>",
-// the framebuffer's width over the window's, and again whenever that changes.
+// that lets the desktop through shows it. It runs until it is killed. Once the desktop has shown
+// it maximised, it prints the scale that the desktop gives its windows, "scale <framebuffer
+// pixels per window unit>", the framebuffer's width over the window's, and again whenever that
+// changes.
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ int main() {
     int drawnHeight = 0;
     bool drawn = false;
     bool maximised = false;
+    bool shown = false;
     double scale = 0;
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {
         int width = 0;
@@ -44,7 +46,19 @@ int main() {
         maximised = maximised || width > askedWidth;
         if (!maximised) {
             glfwMaximizeWindow(window);
-        } else if (const double now = static_cast<double>(framebufferWidth) / width; now != scale) {
+        } else if (!shown && drawn && drawnWidth == framebufferWidth &&
+                   drawnHeight == framebufferHeight) {
+            // A Wayland compositor tells a window the scale of the output it shows it on once it
+            // shows it. The next swap returns only once the compositor has answered the frame
+            // drawn at the maximised size (the frame callback that a swap interval of 1 waits
+            // for), having sent the output's scale before that answer.
+            glClear(GL_COLOR_BUFFER_BIT);
+            glfwSwapBuffers(window);
+            glfwPollEvents();
+            shown = true;
+            continue;
+        } else if (const double now = static_cast<double>(framebufferWidth) / width;
+                   shown && now != scale) {
             scale = now;
             std::printf("scale %g\n", scale);
             std::fflush(stdout);

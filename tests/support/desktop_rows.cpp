@@ -1,11 +1,13 @@
 // The rows of desktop_traits.h: one function for each desktop, saying how it differs.
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_traits.h"
+#include "tests/support/wait.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -51,6 +53,33 @@ bool version_before(const std::string& version, int major, int minor) {
 
 // The wlroots family nested on X11, drawing with the processor alone.
 const std::vector<std::string> wlrootsEnv = {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"};
+
+// An X server of X11 alone: no window manager, so nothing draws a title bar or acts on a key
+// but the program's own window. The root window's colour is the backdrop.
+DesktopTraits x_server() {
+    DesktopTraits row;
+    row.name = "the X server alone";
+    row.commands = {"xsetroot"};
+    row.whyNoCloseControl = "without a window manager no title bar is drawn, and no key closes a "
+                            "window";
+    row.whyNoMaximise = "without a window manager nothing maximises a window";
+    return row;
+}
+
+// The same with openbox, which draws title bars with a close button, closes the focused window
+// on Alt+F4 and maximises a window on a double click on its title bar.
+DesktopTraits openbox() {
+    DesktopTraits row;
+    row.name = "openbox";
+    row.commands = {"openbox", "xsetroot"};
+    row.x11WindowManager = true;
+    row.closeButtons = true;
+    // Its default theme shows no hover on its buttons, and it takes a click at once.
+    row.closeButtonsShowHover = false;
+    row.closeKey = "alt+F4";
+    row.maximiseByDoubleClick = true;
+    return row;
+}
 
 DesktopTraits weston() {
     DesktopTraits row;
@@ -135,8 +164,14 @@ DesktopTraits mutter() {
         }
         return launch;
     };
-    // It draws the title bars of X11 windows only, with a close button.
+    // It draws the title bars of X11 windows only, with a close button, and shows those windows
+    // pixel for pixel at a whole scale.
     row.closeButtons = true;
+    row.xwaylandPixelsOneForOne = true;
+    row.whyNoScaledXWaylandMaximise =
+        "mutter draws its pointer at the display's scale, taller than the title bar that it "
+        "draws at scale 1 for an X11 window, so over a maximised window the pointer covers the "
+        "client area's top rows";
     row.closeKey = "alt+F4";
     row.maximiseKey = "super+Up";
     row.restoreKey = "super+Down";
@@ -145,10 +180,69 @@ DesktopTraits mutter() {
     return row;
 }
 
+// The app_id of the Wayland window of a process as KWin knows it, its resourceClass, which a
+// script of KWin's own prints into its log: it lists its windows for its scripts alone.
+std::optional<std::string> kwin_app_id(const SessionPlace& place, int pid) {
+    static int scripts = 0;
+    const std::string name = "quillmoss-names-" + std::to_string(++scripts);
+    const std::string script = write_file(
+        place.scratch + "/" + name + ".js",
+        "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+        "for (let i = 0; i < windows.length; ++i) {\n"
+        "    print('" +
+            name +
+            " pid=' + windows[i].pid + ' resourceClass=' +\n"
+            "          windows[i].resourceClass + ' end');\n"
+            "}\n"
+            "print('" +
+            name + " done');\n");
+    const std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus};
+    const auto call = [&](const std::string& path, const std::string& method,
+                          const std::vector<std::string>& args, std::string* out) {
+        std::vector<std::string> argv = {"gdbus",  "call",         "--session",
+                                         "--dest", "org.kde.KWin", "--object-path",
+                                         path,     "--method",     method};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_command(argv, out, env) == 0;
+    };
+    std::string loaded;
+    int id = -1;
+    if (!call("/Scripting", "org.kde.kwin.Scripting.loadScript", {script, name}, &loaded) ||
+        std::sscanf(loaded.c_str(), "(%d,)", &id) != 1) {
+        throw std::runtime_error("KWin did not load the script: " + loaded);
+    }
+    // KWin 6 has the script at /Scripting/Script<id>, KWin 5 at /<id>.
+    std::string said;
+    if (!call("/Scripting/Script" + std::to_string(id), "org.kde.kwin.Script.run", {}, &said) &&
+        !call("/" + std::to_string(id), "org.kde.kwin.Script.run", {}, &said)) {
+        throw std::runtime_error("KWin did not run the script: " + said);
+    }
+    std::string log;
+    if (!wait_until(
+            [&] {
+                log = place.log();
+                return log.find(name + " done") != std::string::npos;
+            },
+            std::chrono::seconds(10))) {
+        throw std::runtime_error("KWin's script printed nothing: " + log);
+    }
+    // A line for every window: none for the process means that it has no window.
+    const std::string marker = name + " pid=" + std::to_string(pid) + " resourceClass=";
+    const std::size_t at = log.find(marker);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = at + marker.size();
+    return log.substr(from, log.find(" end", from) - from);
+}
+
 DesktopTraits kwin() {
     DesktopTraits row;
     row.name = "KWin";
-    row.commands = {"kwin_wayland"};
+    row.commands = {"kwin_wayland", "dbus-daemon", "gdbus"};
+    // A session bus of its own, on which its scripts are reached; its scripts' words go to its
+    // log.
+    row.sessionBus = true;
     row.launch = [](const SessionPlace& place) {
         // A copy without the file capability that the installed binary carries, which a
         // container's bounding set may lack. Qt's platform plugin goes by the program's name.
@@ -168,11 +262,13 @@ DesktopTraits kwin() {
         return Launch{{copy, "--x11-display", place.xDisplay, "--width",
                        std::to_string(logicalWidth), "--height", std::to_string(logicalHeight),
                        "--scale", text(place.setup.scale)},
-                      {}};
+                      {"DBUS_SESSION_BUS_ADDRESS=" + place.sessionBus,
+                       "QT_LOGGING_RULES=kwin_scripting.debug=true"}};
     };
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeButtons = true;
     row.maximiseByDoubleClick = true;
+    row.shownAppId = kwin_app_id;
     return row;
 }
 
@@ -187,10 +283,33 @@ void set_wlroots_output(const SessionPlace& place, const std::string& compositor
     }
 }
 
+// The app_id of the window of a process in sway's tree of windows, as `swaymsg -t get_tree` shows
+// it: null, or the id in quotes, a little after the window's "pid".
+std::optional<std::string> sway_app_id(const SessionPlace& place, int pid) {
+    std::string socket;
+    for (const auto& entry : std::filesystem::directory_iterator(place.runtimeDir)) {
+        if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) {
+            socket = entry.path().string();
+        }
+    }
+    std::string tree;
+    if (socket.empty() ||
+        run_command({"swaymsg", "-s", socket, "-r", "-t", "get_tree"}, &tree) != 0) {
+        throw std::runtime_error("swaymsg could not read sway's tree: " + tree);
+    }
+    const std::regex window("\"pid\": " + std::to_string(pid) +
+                            ",[^{}]*\"app_id\": (null|\"([^\"]*)\")");
+    std::smatch match;
+    if (!std::regex_search(tree, match, window)) {
+        return std::nullopt;
+    }
+    return match[2].str();
+}
+
 DesktopTraits sway() {
     DesktopTraits row;
     row.name = "sway";
-    row.commands = {"sway"};
+    row.commands = {"sway", "swaymsg"};
     // Before 1.8 (Debian 12's 1.7) it will not run as root: "Unable to drop root".
     row.refusesRoot = [] { return version_before(said_version({"sway", "--version"}), 1, 8); };
     row.launch = [](const SessionPlace& place) {
@@ -205,8 +324,9 @@ DesktopTraits sway() {
         return Launch{{"sway", "--config", config}, wlrootsEnv};
     };
     // It draws title bars without buttons; its key for closing a window runs its `kill`.
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeKey = "super+shift+q";
+    row.shownAppId = sway_app_id;
     row.whyNoMaximise = "sway has no maximised state: its windows are tiled, floating or "
                         "fullscreen";
     return row;
@@ -229,7 +349,7 @@ DesktopTraits labwc() {
     };
     // It keeps no settings of its outputs: they are set as its users set them.
     row.onceListening = [](const SessionPlace& place) { set_wlroots_output(place, "labwc"); };
-    row.drawsWaylandTitleBars = true;
+    row.decoratesWaylandWindows = true;
     row.closeButtons = true;
     row.closeKey = "alt+F4";
     row.maximiseByDoubleClick = true;
@@ -244,8 +364,8 @@ bool before_cage_0_2() {
     return version_before(cage_version(), 0, 2);
 }
 
-// With `-d` it offers to draw the title bars of its windows, and draws none; without it, it
-// leaves them to the windows, as libdecor's title bar for a window of GLFW 3.4.
+// With `-d` it tells its windows that it decorates them, and draws no title bar; without it, it
+// leaves title bars to the windows, as libdecor's title bar for a window of GLFW 3.4.
 DesktopTraits cage(bool windowsDrawTitleBars) {
     DesktopTraits row;
     row.name = windowsDrawTitleBars ? "cage without -d" : "cage";
@@ -285,7 +405,9 @@ DesktopTraits cage(bool windowsDrawTitleBars) {
         }
     };
     row.windowsFillOutput = true;
-    row.drawsWaylandTitleBars = !windowsDrawTitleBars;
+    // With -d it tells its windows that it decorates them, and draws no title bar: its windows
+    // have none.
+    row.decoratesWaylandWindows = !windowsDrawTitleBars;
     row.whyNoCloseControl = "cage is a kiosk: its window has no title bar, and no key closes it";
     row.whyNoMaximise = "cage is a kiosk: every window fills the output from the start, and has "
                         "no other state";
@@ -296,6 +418,8 @@ DesktopTraits cage(bool windowsDrawTitleBars) {
 
 const DesktopTraits& traits_of(Compositor compositor) {
     static const std::map<Compositor, DesktopTraits> rows = {
+        {Compositor::XServer, x_server()},
+        {Compositor::Openbox, openbox()},
         {Compositor::Weston, weston()},
         {Compositor::Mutter, mutter()},
         {Compositor::KWin, kwin()},

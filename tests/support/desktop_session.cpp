@@ -147,17 +147,26 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
             return reason;
         }
     }
-    // The backdrop is a Wayland client on every desktop.
-    if (!waylandGlfwDir.empty() && !fs::exists(waylandGlfwDir + "/libglfw.so.3")) {
+    // The backdrop is a Wayland client on every Wayland desktop.
+    if (traits.launch && !waylandGlfwDir.empty() && !fs::exists(waylandGlfwDir + "/libglfw.so.3")) {
         return "the Wayland build of GLFW is not unpacked in " + waylandGlfwDir;
     }
     return std::nullopt;
 }
 
+bool DesktopSession::wayland_glfw_names_app_id() {
+    return waylandGlfwDir.empty();
+}
+
 DesktopSession::DesktopSession(const DesktopSetup& setup)
     : setup(setup), traits(traits_of(setup.compositor)), outputs(setup.secondScale != 0 ? 2 : 1),
       modeScale(std::max(setup.scale, setup.secondScale)),
-      xServer(false, {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
+      xServer(traits.x11WindowManager,
+              {scaled(1280, modeScale) * outputs, scaled(1024, modeScale)}) {
+    if (!traits.launch) {
+        start_x11_desktop();
+        return;
+    }
     if (traits.refusesRoot && running_as_root() && traits.refusesRoot()) {
         const passwd* user = unprivileged_user();
         compositorUid = static_cast<int>(user->pw_uid);
@@ -177,16 +186,53 @@ DesktopSession::DesktopSession(const DesktopSetup& setup)
     find_socket();
     find_output_window();
     if (traits.onceListening) {
-        traits.onceListening(SessionPlace{setup, outputs, modeScale, xServer.display(),
-                                          runtimeDir.path(), compositorHome.path() + "/config",
-                                          scratch.path(), outputWindow, sessionBusAddress,
-                                          wayland_client_env()});
+        traits.onceListening(place());
     }
     settle_output_size();
     if (setup.platform == ClientPlatform::XWayland) {
         find_xwayland();
     }
     show_backdrop();
+}
+
+// What the row works with: the output window and the client's environment once there are.
+SessionPlace DesktopSession::place() const {
+    return SessionPlace{setup,
+                        outputs,
+                        modeScale,
+                        xServer.display(),
+                        runtimeDir.path(),
+                        compositorHome.path() + "/config",
+                        scratch.path(),
+                        outputWindow,
+                        sessionBusAddress,
+                        socketName.empty() ? std::vector<std::string>{} : wayland_client_env(),
+                        [this] { return log(); }};
+}
+
+std::string DesktopSession::root_window() const {
+    std::string root;
+    xServer.run({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root);
+    return root.substr(0, root.find('\n'));
+}
+
+void DesktopSession::start_x11_desktop() {
+    // The X server's screen is the output, and its root window, in the backdrop's colour, the
+    // desktop behind every window.
+    clientXDisplay = xServer.display();
+    outputWindow = root_window();
+    outputWidth = primaryWidth = xServer.screenshot_of_screen().width;
+    outputHeight = xServer.screenshot_of_screen().height;
+    std::string said;
+    if (xServer.run({"xsetroot", "-solid", "#ff00ff"}, &said) != 0) {
+        throw std::runtime_error("xsetroot could not colour the root window: " + said);
+    }
+    if (!wait_until([this] { return backdrop_shows(screenshot().at(outputWidth / 2, 0)); }, 10s,
+                    50ms)) {
+        throw std::runtime_error("the root window did not take the backdrop's colour: " +
+                                 xServer.state());
+    }
+    park_pointer();
 }
 
 void DesktopSession::start_session_bus() {
@@ -211,16 +257,7 @@ void DesktopSession::start_session_bus() {
 
 void DesktopSession::start_compositor() {
     const std::string configDir = compositorHome.path() + "/config";
-    const Launch launch = traits.launch(SessionPlace{setup,
-                                                     outputs,
-                                                     modeScale,
-                                                     xServer.display(),
-                                                     runtimeDir.path(),
-                                                     configDir,
-                                                     scratch.path(),
-                                                     "",
-                                                     sessionBusAddress,
-                                                     {}});
+    const Launch launch = traits.launch(place());
     ChildProcess::Options options;
     options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
                       "XDG_CONFIG_HOME=" + configDir};
@@ -259,9 +296,7 @@ void DesktopSession::find_socket() {
 
 void DesktopSession::find_output_window() {
     // The one window that the compositor shows on its X server.
-    std::string root;
-    xServer.run({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root);
-    root = root.substr(0, root.find('\n'));
+    const std::string root = root_window();
     outputWindow = watch_for(
         [&] {
             std::string ids;
@@ -283,10 +318,15 @@ void DesktopSession::find_output_window() {
 }
 
 void DesktopSession::settle_output_size() {
-    // The window may open small and take the output's size a moment later: its size counts
-    // once it holds at least the logical output, and has held for a while.
+    // The window may open at a size of its own and take the output's a moment later: its size
+    // counts once it is the outputs' modes side by side, or their size in logical pixels, where
+    // the compositor draws its nested output in those (mutter at a fractional scale).
     static const std::regex size("WIDTH=([0-9]+)\nHEIGHT=([0-9]+)");
-    Settling<std::pair<int, int>> outputSize(300ms);
+    const auto is_outputs = [this](int width, int height) {
+        return (width == scaled(logicalWidth, modeScale) * outputs &&
+                height == scaled(logicalHeight, modeScale)) ||
+               (width == logicalWidth * outputs && height == logicalHeight);
+    };
     std::string geometry;
     const bool settled = wait_until(
         [&] {
@@ -297,12 +337,11 @@ void DesktopSession::settle_output_size() {
             }
             outputWidth = std::stoi(match[1]);
             outputHeight = std::stoi(match[2]);
-            return outputSize.settled({outputWidth, outputHeight}) && outputWidth >= logicalWidth &&
-                   outputHeight >= logicalHeight;
+            return is_outputs(outputWidth, outputHeight);
         },
         20s, 50ms);
     if (!settled) {
-        throw std::runtime_error("the output window did not settle at a size: " + geometry);
+        throw std::runtime_error("the output window did not take the outputs' size: " + geometry);
     }
     // The first output's part of the window, over its size in logical pixels: its mode's pixels
     // over its scale.
@@ -313,16 +352,16 @@ void DesktopSession::settle_output_size() {
 }
 
 void DesktopSession::find_xwayland() {
-    xwaylandDisplay =
+    clientXDisplay =
         watch_for([this] { return x_display_locked_by(compositor->pid()); }, 20s, *compositor);
-    if (xwaylandDisplay.empty()) {
+    if (clientXDisplay.empty()) {
         throw std::runtime_error("the compositor made no XWayland display: " + log());
     }
     if (compositorUid >= 0 && traits.xwaylandCookie.empty()) {
         const passwd* me = getpwuid(geteuid());
         std::string said;
         if (run_command(as_compositor_user({"xhost", std::string("+si:localuser:") + me->pw_name}),
-                        &said, {"DISPLAY=" + xwaylandDisplay}) != 0) {
+                        &said, {"DISPLAY=" + clientXDisplay}) != 0) {
             throw std::runtime_error("the compositor's XWayland did not let the tests in: " + said +
                                      "\ncompositor: " + log());
         }
@@ -355,7 +394,7 @@ void DesktopSession::show_backdrop() {
             },
             8s, 50ms);
         if (shown && backdrop->running()) {
-            settle_client_scale();
+            read_client_scale();
             park_pointer();
             return;
         }
@@ -364,12 +403,10 @@ void DesktopSession::show_backdrop() {
                              "\ncompositor: " + log());
 }
 
-void DesktopSession::settle_client_scale() {
-    // A compositor may tell a window its scale only after the window has been shown, so the
-    // backdrop's last word counts once it has said nothing new for a while.
-    Settling<std::string> words(700ms);
-    wait_until([&] { return words.settled(backdrop->stdout_text()); }, 20s, 50ms);
-    const std::string& said = words.value();
+void DesktopSession::read_client_scale() {
+    // The backdrop says its scale once the compositor has shown it (backdrop.cpp), and again
+    // whenever the scale changes: its last word counts.
+    const std::string said = backdrop->stdout_text();
     const std::size_t lastLine = said.rfind("scale ");
     std::sscanf(said.c_str() + lastLine, "scale %lf", &clientScale);
 }
@@ -410,18 +447,69 @@ void DesktopSession::direct_client(ChildProcess::Options& options) const {
         direct_wayland_client(options);
         return;
     }
-    options.setEnv.push_back("DISPLAY=" + xwaylandDisplay);
+    const std::vector<std::string> env = x_client_env();
+    options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
     options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
     options.setEnv.push_back("XDG_SESSION_TYPE=x11");
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
+}
+
+// Points an X11 client at the X server of the desktop's X11 clients.
+std::vector<std::string> DesktopSession::x_client_env() const {
+    std::vector<std::string> env = {"DISPLAY=" + clientXDisplay};
     // An XWayland that wants a cookie from its clients wrote it into the runtime folder.
     if (!traits.xwaylandCookie.empty()) {
         for (const auto& entry : fs::directory_iterator(runtimeDir.path())) {
             if (entry.path().filename().string().rfind(traits.xwaylandCookie, 0) == 0) {
-                options.setEnv.push_back("XAUTHORITY=" + entry.path().string());
+                env.push_back("XAUTHORITY=" + entry.path().string());
             }
         }
     }
+    return env;
+}
+
+int DesktopSession::run_x_client(const std::vector<std::string>& argv, std::string* out) const {
+    return run_command(argv, out, x_client_env());
+}
+
+std::string DesktopSession::x_window_of(int pid) const {
+    // The window that the process names as its own (GLFW sets _NET_WM_PID).
+    std::string ids;
+    run_x_client({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids);
+    return ids.substr(0, ids.find('\n'));
+}
+
+bool DesktopSession::move_pointer_across(const ClientArea& window) const {
+    const auto move = [&](int x, int y) {
+        return xServer.run({"xdotool", "mousemove", "--window", outputWindow,
+                            std::to_string(window.x + x), std::to_string(window.y + y)}) == 0;
+    };
+    const bool moved =
+        move(30, 40) && move(window.pixels.width * 7 / 8, window.pixels.height * 5 / 6);
+    park_pointer();
+    return moved;
+}
+
+bool DesktopSession::shows_window_names(const DesktopSetup& setup) {
+    return setup.platform != ClientPlatform::Wayland ||
+           traits_of(setup.compositor).shownAppId != nullptr;
+}
+
+std::optional<WindowNames> DesktopSession::window_names(int pid) const {
+    if (setup.platform == ClientPlatform::Wayland) {
+        const auto appId = traits.shownAppId(place(), pid);
+        return appId ? std::optional<WindowNames>(WindowNames{*appId, "", ""}) : std::nullopt;
+    }
+    // Its WM_CLASS as xprop reads it: WM_CLASS(STRING) = "instance", "class".
+    const std::string window = x_window_of(pid);
+    std::string property;
+    static const std::regex wmClass("WM_CLASS\\(STRING\\) = \"([^\"]*)\", \"([^\"]*)\"");
+    std::smatch match;
+    if (window.empty() || run_x_client({"xprop", "-id", window, "WM_CLASS"}, &property) != 0 ||
+        !std::regex_search(property, match, wmClass)) {
+        return std::nullopt;
+    }
+    return WindowNames{"", match[1].str(), match[2].str()};
 }
 
 WindowSize DesktopSession::window_size(WindowSize asked) const {
@@ -429,7 +517,12 @@ WindowSize DesktopSession::window_size(WindowSize asked) const {
 }
 
 bool DesktopSession::press_key(const std::string& keyName) const {
-    return xServer.press_key(outputWindow, keyName);
+    if (traits.launch) {
+        return xServer.press_key(outputWindow, keyName);
+    }
+    // On X11 the program's window takes the keys, focused first as its user focuses it.
+    const std::string window = xServer.wait_for_window("^Quillmoss$", 10);
+    return !window.empty() && xServer.press_key(window, keyName);
 }
 
 bool DesktopSession::libdecor_draws_title_bars() const {
@@ -441,12 +534,12 @@ std::vector<CloseControl> DesktopSession::close_controls() const {
     if (!traits.closeKey.empty()) {
         controls.push_back(CloseControl::CloseKey);
     }
-    // A title bar with buttons comes from the compositor where it draws the window's title bar
-    // (every compositor draws those of its X11 windows), and otherwise from libdecor, which
-    // GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
-    const bool compositorDraws =
-        setup.platform == ClientPlatform::XWayland || traits.drawsWaylandTitleBars;
-    if (compositorDraws ? traits.closeButtons : libdecor_draws_title_bars()) {
+    // A title bar with buttons comes from the desktop where it decorates the window (every
+    // compositor and window manager decorates its X11 windows), and otherwise from libdecor,
+    // which GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
+    const bool desktopDecorates =
+        setup.platform != ClientPlatform::Wayland || traits.decoratesWaylandWindows;
+    if (desktopDecorates ? traits.closeButtons : libdecor_draws_title_bars()) {
         controls.push_back(CloseControl::CloseButton);
     }
     return controls;
@@ -471,16 +564,33 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
     // The pointer comes to the button from the desktop above and then moves on it a little, as
     // a hand on a mouse does: some title bars take no click from a pointer that moved onto the
     // button from the title, and GTK's none from one that has not moved since it came in
-    // (mutter tells its windows of a relative move alone, not of a jump within them).
+    // (mutter tells its windows of a relative move alone, not of a jump within them). The click
+    // comes once the button shows the pointer over it, by its hover highlight: the title bar
+    // has seen the pointer there.
+    const Screenshot unhovered = screenshot();
     const auto move = [this](int x, int y) {
         return xServer.run({"xdotool", "mousemove", "--window", outputWindow, std::to_string(x),
-                            std::to_string(y), "sleep", "0.2"}) == 0;
+                            std::to_string(y)}) == 0;
+    };
+    // The highlight is looked for above and to the left of the pointer's tip, clear of the
+    // pointer's own image, which a compositor may draw into its output.
+    const auto highlighted = [&] {
+        const Screenshot now = screenshot();
+        for (int y = std::max(0, button->y - 7); y < button->y; ++y) {
+            for (int x = button->x - 7; x < button->x; ++x) {
+                if (!colours_match(now.at(x, y), unhovered.at(x, y), 0)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     };
     const bool clicked = move(button->x, std::max(0, button->y - 40)) &&
                          move(button->x, button->y) &&
-                         xServer.run({"xdotool", "mousemove_relative", "1", "0", "sleep", "0.2",
-                                      "mousemove_relative", "--", "-1", "0", "sleep", "0.2",
-                                      "mousedown", "1", "sleep", "0.1", "mouseup", "1"}) == 0;
+                         xServer.run({"xdotool", "mousemove_relative", "1", "0",
+                                      "mousemove_relative", "--", "-1", "0"}) == 0 &&
+                         (!traits.closeButtonsShowHover || wait_until(highlighted, 10s, 50ms)) &&
+                         xServer.run({"xdotool", "mousedown", "1", "mouseup", "1"}) == 0;
     park_pointer();
     return clicked;
 }
@@ -489,7 +599,23 @@ std::optional<std::string> DesktopSession::cannot_maximise() const {
     if (!traits.whyNoMaximise.empty()) {
         return traits.whyNoMaximise;
     }
+    if (setup.platform == ClientPlatform::XWayland && setup.scale != 1 &&
+        !traits.whyNoScaledXWaylandMaximise.empty()) {
+        return traits.whyNoScaledXWaylandMaximise;
+    }
     return std::nullopt;
+}
+
+double DesktopSession::screen_pixels_per_framebuffer_pixel() const {
+    switch (setup.platform) {
+    case ClientPlatform::Wayland:
+        return screenScale / clientScale;
+    case ClientPlatform::XWayland:
+        return traits.xwaylandPixelsOneForOne ? screenScale / setup.scale : screenScale;
+    case ClientPlatform::X11:
+        break;
+    }
+    return 1;
 }
 
 bool DesktopSession::move_to_next_output() const {
@@ -508,10 +634,11 @@ bool DesktopSession::restore(const ClientArea& window) const {
 
 bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
     // A third of the way along, clear of the title and of the buttons.
+    // The two clicks come 80 ms apart, well within any desktop's time for a double click.
     const bool clicked = xServer.run({"xdotool", "mousemove", "--window", outputWindow,
                                       std::to_string(window.x + window.pixels.width / 3),
-                                      std::to_string(window.y - 8), "sleep", "0.2", "click",
-                                      "--repeat", "2", "--delay", "80", "1"}) == 0;
+                                      std::to_string(window.y - 8), "click", "--repeat", "2",
+                                      "--delay", "80", "1"}) == 0;
     park_pointer();
     return clicked;
 }
@@ -531,6 +658,12 @@ Screenshot DesktopSession::screenshot() const {
 }
 
 void DesktopSession::stop() {
-    kill(compositor->pid(), SIGTERM);
-    compositor->wait_for_exit(10s);
+    if (compositor) {
+        kill(compositor->pid(), SIGTERM);
+        compositor->wait_for_exit(10s);
+    }
+}
+
+std::string DesktopSession::log() const {
+    return compositor ? compositor->stderr_text() : xServer.state();
 }

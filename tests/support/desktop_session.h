@@ -22,12 +22,21 @@ struct WindowSize {
 // the close button of the window's title bar.
 enum class CloseControl { CloseKey, CloseButton };
 
-// A desktop session of a test's own: a real compositor running as a client of a private Xvfb,
-// with a seat. The compositor's output is a window on that X server, so keys and clicks made
-// there reach the compositor's clients, and a capture of the X server's screen shows what the
-// compositor composited. Behind every window lies a backdrop of one colour, so that a window
-// that lets the desktop through shows it. The compositor's output has a display scale, and is
-// 1200 by 900 in the units that windows are measured in (logical pixels).
+// The names by which a desktop knows a window, as it shows them: the app_id of a Wayland
+// window, the instance and class names of an X11 window's WM_CLASS.
+struct WindowNames {
+    std::string appId;
+    std::string instance;
+    std::string className;
+};
+
+// A desktop session of a test's own: a private Xvfb, alone or with a window manager, or a real
+// Wayland compositor running as a client of one, with a seat. The compositor's output is a window
+// on that X server, so keys and clicks made there reach the compositor's clients, and a capture of
+// the X server's screen shows what the compositor composited. Behind every window lies a backdrop
+// of one colour, so that a window that lets the desktop through shows it. The compositor's output
+// has a display scale, and is 1200 by 900 in the units that windows are measured in (logical
+// pixels).
 class DesktopSession {
   public:
     // The backdrop's colour; none of the test pictures holds it.
@@ -35,6 +44,9 @@ class DesktopSession {
 
     // Why no such session can be had on this machine, if so.
     static std::optional<std::string> unavailable(const DesktopSetup& setup);
+    // Whether the Wayland build of GLFW that the program runs with names a window's app_id:
+    // 3.4 does, when asked; 3.3 has no hint for it.
+    static bool wayland_glfw_names_app_id();
     static std::optional<std::string> unavailable(Compositor compositor, ClientPlatform platform,
                                                   double scale, double secondScale = 0) {
         return unavailable(DesktopSetup{compositor, platform, scale, secondScale});
@@ -52,6 +64,11 @@ class DesktopSession {
     // the backdrop found: the scale, or the next whole number above it where the compositor
     // tells its windows only whole scales.
     double client_scale() const { return clientScale; }
+    // Screen pixels that a pixel of the program's framebuffer takes: a Wayland window's scale
+    // is the client scale; an X11 window has none, and its pixels are the screen's on X11 and
+    // where the compositor shows its XWayland's windows pixel for pixel, and otherwise are
+    // enlarged by the scale.
+    double screen_pixels_per_framebuffer_pixel() const;
 
     // The size that this desktop gives a window that asks for the one given: that one, or the
     // whole output where the desktop has its windows fill it. A title bar that the window draws
@@ -72,6 +89,13 @@ class DesktopSession {
     bool close_window(CloseControl control, const ClientArea& window) const;
     // Whether this desktop lets its user maximise the program's window, and why not.
     std::optional<std::string> cannot_maximise() const;
+    // Moves the pointer across the client area, as a hand on a mouse does, and parks it again.
+    bool move_pointer_across(const ClientArea& window) const;
+    // The X11 window of the process given, on the X server of the desktop's X11 clients; empty
+    // where it has none.
+    std::string x_window_of(int pid) const;
+    // Runs a command against that X server (xdotool, xprop, ...); its exit status.
+    int run_x_client(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     // Moves the focused window to the next output, as the desktop's user does with a key.
     bool move_to_next_output() const;
     // Maximises the window, or restores it, as the desktop's user does.
@@ -81,14 +105,26 @@ class DesktopSession {
     // compositor goes away, rather than end by itself with 0; nothing where it cannot be.
     std::optional<std::string> gdk_may_end_it() const;
 
+    // Whether this desktop shows the names of a window of the program on its platform: an X11
+    // window's always, a Wayland window's where the compositor tells its tools them.
+    static bool shows_window_names(const DesktopSetup& setup);
+    // The names that the desktop shows for the window of the process given; nothing where it
+    // shows no such window.
+    std::optional<WindowNames> window_names(int pid) const;
+
     // The whole composited screen.
     Screenshot screenshot() const;
     // Ends the compositor, as when the desktop session goes away.
     void stop();
-    // What the compositor wrote, for failure messages.
-    std::string log() const { return compositor->stderr_text(); }
+    // What the compositor wrote, or how the X server of a desktop of X11 is, for failure
+    // messages.
+    std::string log() const;
 
   private:
+    SessionPlace place() const;
+    std::string root_window() const;
+    void start_x11_desktop();
+    std::vector<std::string> x_client_env() const;
     void start_session_bus();
     void start_compositor();
     void find_socket();
@@ -96,7 +132,7 @@ class DesktopSession {
     void settle_output_size();
     void find_xwayland();
     void show_backdrop();
-    void settle_client_scale();
+    void read_client_scale();
     void park_pointer() const;
     void direct_wayland_client(ChildProcess::Options& options) const;
     std::vector<std::string> wayland_client_env() const;
@@ -128,5 +164,7 @@ class DesktopSession {
     int primaryWidth = 0; // the first output's part of the output window
     double screenScale = 1;
     double clientScale = 1;
-    std::string xwaylandDisplay;
+    // The X server that the desktop's X11 clients reach: the X server itself on X11, the
+    // compositor's XWayland on Wayland.
+    std::string clientXDisplay;
 };

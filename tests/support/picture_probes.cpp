@@ -71,10 +71,15 @@ bool square_corner_at(const Screenshot& shot, int x, int y, int width, int heigh
 
 SquareRect square_in(int width, int height) {
     // The pixels whose centres lie inside the corners once the viewport maps them, counted from
-    // the lower edge in OpenGL and turned to capture rows.
+    // the lower edge in OpenGL and turned to capture rows. The rasterizer places a corner to a
+    // 256th of a pixel (Mesa's software rasterizers keep 8 bits below the pixel), so where the
+    // mapped corner falls within that of a pixel's centre, as 0.8 of 1005 rows does, the centre
+    // lies on the edge: inside on the lower and left edges, outside on the upper and right.
     const double corner = 0.8f;
     const auto first_pixel = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
-    const auto to_window = [](double ndc, int size) { return (ndc + 1.0) * size / 2.0; };
+    const auto to_window = [](double ndc, int size) {
+        return std::round((ndc + 1.0) * size / 2.0 * 256.0) / 256.0;
+    };
     const int lowestRow = first_pixel(to_window(-corner, height));
     const int rowAbove = first_pixel(to_window(corner, height));
     return {first_pixel(to_window(-corner, width)), height - rowAbove,

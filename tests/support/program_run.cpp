@@ -11,10 +11,6 @@ ProgramRun::ProgramRun(const Options& options)
     childOptions.workingDir = options.workingDir;
     childOptions.setEnv = options.setEnv;
     xServer->direct_client(childOptions);
-    if (options.countFrames) {
-        const std::vector<std::string> logEnv = swaps.env();
-        childOptions.setEnv.insert(childOptions.setEnv.end(), logEnv.begin(), logEnv.end());
-    }
     program = launch(options.command, childOptions);
     windowId = xServer->wait_for_window("^Quillmoss$", options.windowTimeoutSeconds);
     if (windowId.empty()) {

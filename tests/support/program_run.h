@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
 #include "tests/support/x_server.h"
 
@@ -50,7 +49,6 @@ class ProgramRun {
         std::string workingDir;
         std::vector<std::string> setEnv;
         bool withWindowManager = false;
-        bool countFrames = false; // preload the swap log; see swap_log()
         int windowTimeoutSeconds = 20;
     };
 
@@ -58,7 +56,6 @@ class ProgramRun {
 
     PrivateXServer& x_server() { return *xServer; }
     ChildProcess& process() { return *program; }
-    const SwapLog& swap_log() const { return swaps; }
     // The window's id; empty when no window appeared.
     const std::string& window() const { return windowId; }
 
@@ -81,7 +78,6 @@ class ProgramRun {
     bool close_with_escape(std::chrono::milliseconds timeout);
 
   private:
-    SwapLog swaps;
     std::unique_ptr<PrivateXServer> xServer;
     std::unique_ptr<ChildProcess> program;
     std::string windowId;

@@ -8,32 +8,63 @@
 
 #include <time.h>
 
-std::vector<std::string> SwapLog::env() const {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    return {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY, "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps",
-            "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(ns)};
+namespace {
+
+// The log's lines, each without the time that begins it.
+std::vector<std::string> entries(const std::string& log) {
+    std::istringstream lines(log);
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t space = line.find(' ');
+        found.push_back(space == std::string::npos ? "" : line.substr(space + 1));
+    }
+    return found;
 }
 
-std::vector<SwapLog::Frame> SwapLog::frames_drawn() const {
-    std::istringstream log(read_whole_file(dir.path() + "/swaps"));
-    std::vector<Frame> frames;
+// A swap's line goes on with the framebuffer's size.
+bool is_swap(const std::string& entry) {
+    return !entry.empty() && entry[0] >= '0' && entry[0] <= '9';
+}
+
+std::vector<SwapLog::Frame> frames_in(const std::string& log) {
+    std::istringstream lines(log);
+    std::vector<SwapLog::Frame> frames;
     std::string line;
-    while (std::getline(log, line)) {
-        Frame frame;
+    while (std::getline(lines, line)) {
+        SwapLog::Frame frame;
         long long ns = 0;
-        std::sscanf(line.c_str(), "%lld %dx%d %dx%d", &ns, &frame.framebuffer.width,
-                    &frame.framebuffer.height, &frame.viewport.width, &frame.viewport.height);
-        frame.msSinceStart = static_cast<double>(ns) / 1e6;
-        frames.push_back(frame);
+        if (std::sscanf(line.c_str(), "%lld %dx%d %dx%d", &ns, &frame.framebuffer.width,
+                        &frame.framebuffer.height, &frame.viewport.width,
+                        &frame.viewport.height) == 5) {
+            frame.msSinceStart = static_cast<double>(ns) / 1e6;
+            frames.push_back(frame);
+        }
     }
     return frames;
 }
 
+} // namespace
+
+std::vector<std::string> SwapLog::env() const {
+    return env(QUILLMOSS_SWAP_LOG_LIBRARY);
+}
+
+std::vector<std::string> SwapLog::env(const std::string& library) const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return {"LD_PRELOAD=" + library, "QUILLMOSS_SWAP_LOG=" + dir.path() + "/swaps",
+            "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(ns)};
+}
+
+std::vector<SwapLog::Frame> SwapLog::frames_drawn() const {
+    return frames_in(read_whole_file(dir.path() + "/swaps"));
+}
+
 int SwapLog::frames() const {
-    const std::string log = read_whole_file(dir.path() + "/swaps");
-    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    const std::vector<std::string> lines = entries(read_whole_file(dir.path() + "/swaps"));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), is_swap));
 }
 
 SwapLog::Size SwapLog::last_frame_size() const {
@@ -41,11 +72,30 @@ SwapLog::Size SwapLog::last_frame_size() const {
     return frames.empty() ? Size{} : frames.back().framebuffer;
 }
 
-int SwapLog::frames_once_settled(std::chrono::milliseconds quiet,
-                                 std::chrono::milliseconds timeout) const {
-    Settling<int> count(quiet);
-    // The first frame may come long after the window under load: a log without one has not
-    // settled yet.
-    wait_until([&] { return count.settled(frames()) && count.value() > 0; }, timeout);
-    return count.value();
+bool SwapLog::waiting_after(const std::function<bool(const std::string&)>& condition,
+                            std::chrono::milliseconds timeout) const {
+    return wait_until(
+        [&] {
+            const std::string log = read_whole_file(dir.path() + "/swaps");
+            const std::vector<std::string> lines = entries(log);
+            return !lines.empty() && lines.back() == "wait" && condition(log);
+        },
+        timeout);
+}
+
+int SwapLog::frames_once_drawn(const FramesCondition& drawn,
+                               std::chrono::milliseconds timeout) const {
+    waiting_after([&](const std::string& log) { return drawn(frames_in(log)); }, timeout);
+    return frames();
+}
+
+bool SwapLog::key_handled(int key, int mods, std::chrono::milliseconds timeout) const {
+    // GLFW_RELEASE is 0.
+    const std::string release = "key " + std::to_string(key) + " 0 " + std::to_string(mods);
+    return waiting_after(
+        [&](const std::string& log) {
+            const std::vector<std::string> lines = entries(log);
+            return std::find(lines.begin(), lines.end(), release) != lines.end();
+        },
+        timeout);
 }
