@@ -29,15 +29,11 @@ TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
         launch(native_build(gl_driver("Llvmpipe")).command(), options);
     ASSERT_TRUE(program->wait_for_exit(10s));
     EXPECT_EQ(program->exit_status(), 255);
-    EXPECT_EQ(program->stdout_text(), "Failed to create GLFW window!
-");
+    EXPECT_EQ(program->stdout_text(), "Failed to create GLFW window!\n");
     // GLFW's reasons, as it words them (GLFW 3.3 and 3.4 differ), one a line: the reason
     // initialisation failed, then the refusal of each call made after it.
     EXPECT_TRUE(std::regex_match(program->stderr_text(),
-                                 std::regex("[^
-]+
-(The GLFW library is not initialized
-)+")))
+                                 std::regex("[^\n]+\n(The GLFW library is not initialized\n)+")))
         << program->stderr_text();
 }
 
