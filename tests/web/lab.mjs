@@ -180,6 +180,12 @@ export async function draws(page) {
     return page.evaluate(() => window.quillmossDraws);
 }
 
+// Waits for two of the page's animation frames. The program draws as it handles the event that
+// asks for a frame, within the task that delivers the event, so a frame that the events sent
+// before this had asked for would be counted by then: what shows that nothing more is drawn.
+export const afterTwoAnimationFrames = page => page.evaluate(() => new Promise(resolve =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
 // Waits until the page shows the Escape hint and then has drawn at least one frame.
 export async function waitForFirstFrame(page, timeout = 60000) {
     await page.waitForFunction(() => window.quillmossDraws > 0 &&

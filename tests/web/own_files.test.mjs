@@ -141,7 +141,7 @@ test("a file of another name changes nothing", async () => {
     const frames = await lab.draws(page);
     await page.setInputFiles("#own-files", [userFile("notes.txt", "hello")]);
     assert.match(await lab.statusText(page), /^Only Quillmoss\.glsl and RedLeavesTexture\.bmp/);
-    await lab.sleep(300);
+    await lab.afterTwoAnimationFrames(page);
     assert.equal(await lab.draws(page), frames);
     await page.close();
 });

@@ -109,7 +109,7 @@ test("Escape ends the program with status 0, no further frame, and nothing uncau
         await page.keyboard.press("Escape");
         await lab.waitForEnd(page);
         assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
-        await lab.sleep(300);
+        await lab.afterTwoAnimationFrames(page);
         assert.equal(await lab.draws(page), frames);
         assert.deepEqual(lab.uncaught(page), []);
         assert.deepEqual(await lab.canvasBox(page), [800, 600]);
@@ -124,7 +124,7 @@ test("keys other than Escape, and the mouse, draw nothing and end nothing", asyn
     }
     await page.mouse.move(300, 300);
     await page.mouse.click(400, 300);
-    await lab.sleep(500);
+    await lab.afterTwoAnimationFrames(page);
     assert.equal(await lab.draws(page), frames);
     assert.equal(await lab.statusText(page), "Quillmoss is running.");
     await page.close();
