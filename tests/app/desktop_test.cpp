@@ -453,7 +453,11 @@ TEST_P(BareX11Test, DrawnOnANewSizeAndOnExposure) {
     EXPECT_EQ(swaps.frames(), exposed) << "a frame after Escape";
 }
 
-TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
+// The rows where something manages the program's window: a compositor or a window manager,
+// which gives it the controls that close and maximise it.
+class ManagedWindowTest : public DesktopTest {};
+
+TEST_P(ManagedWindowTest, CloseControlsEndItWithStatusZero) {
     const std::vector<CloseControl> controls = session->close_controls();
     if (controls.empty()) {
         GTEST_SKIP() << "no close control: " << session->why_no_close_control();
@@ -467,7 +471,7 @@ TEST_P(DesktopTest, CloseControlsEndItWithStatusZero) {
     }
 }
 
-TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
+TEST_P(ManagedWindowTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     if (const auto reason = session->cannot_maximise()) {
         GTEST_SKIP() << *reason;
     }
@@ -506,11 +510,11 @@ TEST_P(DesktopTest, MaximisedItFillsTheNewClientAreaAndRestoredTheOld) {
     expect_clean_exit();
 }
 
-TEST_P(DesktopTest, EndsByItselfWhenTheCompositorGoesAway) {
-    if (GetParam().platform != ClientPlatform::Wayland) {
-        GTEST_SKIP() << "an X11 client ends as Xlib ends it when its X server goes, as on any X "
-                        "server";
-    }
+// The rows where the program is a client of a Wayland compositor. An X11 client ends as Xlib
+// ends it when its X server goes, as on any X server.
+class WaylandClientTest : public DesktopTest {};
+
+TEST_P(WaylandClientTest, EndsByItselfWhenTheCompositorGoesAway) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     session->stop();
     ASSERT_TRUE(program->wait_for_exit(10s)) << "still running without its compositor";
@@ -565,26 +569,10 @@ TEST_P(WindowNamesTest, NamedAsItsDesktopEntry) {
     expect_clean_exit();
 }
 
-std::vector<Desktop> desktops_showing_window_names() {
+// The rows of the table for which the predicate holds.
+template <typename Predicate> std::vector<Desktop> rows_where(Predicate predicate) {
     std::vector<Desktop> rows;
-    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
-                 [](const Desktop& desktop) {
-                     return DesktopSession::shows_window_names(setup_of(desktop));
-                 });
-    return rows;
-}
-
-std::vector<Desktop> bare_x11_desktops() {
-    std::vector<Desktop> rows;
-    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
-                 [](const Desktop& desktop) { return desktop.compositor == Compositor::XServer; });
-    return rows;
-}
-
-std::vector<Desktop> desktops_with_two_outputs() {
-    std::vector<Desktop> rows;
-    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows),
-                 [](const Desktop& desktop) { return desktop.secondOutput != 0; });
+    std::copy_if(std::begin(desktops), std::end(desktops), std::back_inserter(rows), predicate);
     return rows;
 }
 
@@ -598,11 +586,31 @@ std::string row_name(const ::testing::TestParamInfo<Desktop>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(desktops), row_name);
-INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(desktops_with_two_outputs()),
+INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest,
+                         ::testing::ValuesIn(rows_where([](const Desktop& desktop) {
+                             return desktop.secondOutput != 0;
+                         })),
                          row_name);
-INSTANTIATE_TEST_SUITE_P(Desktops, BareX11Test, ::testing::ValuesIn(bare_x11_desktops()), row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, BareX11Test,
+                         ::testing::ValuesIn(rows_where([](const Desktop& desktop) {
+                             return desktop.compositor == Compositor::XServer;
+                         })),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, ManagedWindowTest,
+                         ::testing::ValuesIn(rows_where([](const Desktop& desktop) {
+                             return desktop.compositor != Compositor::XServer;
+                         })),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandClientTest,
+                         ::testing::ValuesIn(rows_where([](const Desktop& desktop) {
+                             return desktop.platform == ClientPlatform::Wayland;
+                         })),
+                         row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowNamesTest,
-                         ::testing::ValuesIn(desktops_showing_window_names()), row_name);
+                         ::testing::ValuesIn(rows_where([](const Desktop& desktop) {
+                             return DesktopSession::shows_window_names(setup_of(desktop));
+                         })),
+                         row_name);
 INSTANTIATE_TEST_SUITE_P(Desktops, KioskWithTitleBarTest, ::testing::ValuesIn(kiosksWithTitleBars),
                          row_name);
 

@@ -60,9 +60,6 @@ DesktopTraits x_server() {
     DesktopTraits row;
     row.name = "the X server alone";
     row.commands = {"xsetroot"};
-    row.whyNoCloseControl = "without a window manager no title bar is drawn, and no key closes a "
-                            "window";
-    row.whyNoMaximise = "without a window manager nothing maximises a window";
     return row;
 }
 
