@@ -88,4 +88,7 @@ unpack_debian_root() {
         esac
         dpkg-deb --fsys-tarfile "$deb" | tar -x --keep-directory-symlink -C "$dir"
     done
+    # Builds read the root as other users too: a folder that a package keeps for root alone
+    # (in Debian 13's, base-files' /root, mode 700) is made readable to all.
+    chmod -R go+rX "$dir"
 }
