@@ -572,42 +572,34 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
         return xServer.run({"xdotool", "mousemove", "--window", outputWindow, std::to_string(x),
                             std::to_string(y)}) == 0;
     };
-    // The highlight is looked for above and to the left of the pointer's tip, clear of the
-    // pointer's own image, which a compositor may draw into its output.
-    const auto highlighted = [&] {
-        const Screenshot now = screenshot();
-        for (int y = std::max(0, button->y - 7); y < button->y; ++y) {
-            for (int x = button->x - 7; x < button->x; ++x) {
-                if (!colours_match(now.at(x, y), unhovered.at(x, y), 0)) {
-                    return true;
+    // How the button shows the pointer, hovering or pressing, is looked for above and to the
+    // left of the pointer's tip, clear of the pointer's own image, which a compositor may draw
+    // into its output: a condition that the button looks other than it did in the screenshot.
+    const auto changed_from = [this, &button](const Screenshot& before) {
+        return [this, &button, &before] {
+            const Screenshot now = screenshot();
+            for (int y = std::max(0, button->y - 7); y < button->y; ++y) {
+                for (int x = button->x - 7; x < button->x; ++x) {
+                    if (!colours_match(now.at(x, y), before.at(x, y), 0)) {
+                        return true;
+                    }
                 }
             }
-        }
-        return false;
+            return false;
+        };
     };
-    const bool pointed = move(button->x, std::max(0, button->y - 40)) &&
-                         move(button->x, button->y) &&
-                         xServer.run({"xdotool", "mousemove_relative", "1", "0",
-                                      "mousemove_relative", "--", "-1", "0"}) == 0 &&
-                         (!traits.closeButtonsShowHover || wait_until(highlighted, 10s, 50ms));
+    const bool pointed =
+        move(button->x, std::max(0, button->y - 40)) && move(button->x, button->y) &&
+        xServer.run({"xdotool", "mousemove_relative", "1", "0", "mousemove_relative", "--", "-1",
+                     "0"}) == 0 &&
+        (!traits.closeButtonsShowHover || wait_until(changed_from(unhovered), 10s, 50ms));
     // The button is held down until it shows the press, as a hand holds it: a title bar drawn
     // by a client of its own (mutter's X11 frames) may see a release that comes at once before
     // the press, and take no click. A theme without a pressed look is released after a second.
     const Screenshot hovered = screenshot();
-    const auto pressedLook = [&] {
-        const Screenshot now = screenshot();
-        for (int y = std::max(0, button->y - 7); y < button->y; ++y) {
-            for (int x = button->x - 7; x < button->x; ++x) {
-                if (!colours_match(now.at(x, y), hovered.at(x, y), 0)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
     const bool pressed = pointed && xServer.run({"xdotool", "mousedown", "1"}) == 0;
     if (pressed && traits.closeButtonsShowHover) {
-        wait_until(pressedLook, 1s, 50ms);
+        wait_until(changed_from(hovered), 1s, 50ms);
     }
     const bool clicked = pressed && xServer.run({"xdotool", "mouseup", "1"}) == 0;
     park_pointer();
