@@ -520,9 +520,15 @@ bool DesktopSession::press_key(const std::string& keyName) const {
     if (traits.launch) {
         return xServer.press_key(outputWindow, keyName);
     }
-    // On X11 the program's window takes the keys, focused first as its user focuses it.
+    // On X11 the program's window takes the keys, focused first as its user focuses it. A
+    // window manager's own keys act on the window that it holds active, which it may not yet
+    // know of when the focus was set behind its back: it is asked to activate the window, and
+    // the key comes once it has.
     const std::string window = xServer.wait_for_window("^Quillmoss$", 10);
-    return !window.empty() && xServer.press_key(window, keyName);
+    return !window.empty() &&
+           (!traits.x11WindowManager ||
+            xServer.run({"timeout", "10", "xdotool", "windowactivate", "--sync", window}) == 0) &&
+           xServer.press_key(window, keyName);
 }
 
 bool DesktopSession::libdecor_draws_title_bars() const {
