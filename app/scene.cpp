@@ -4,14 +4,17 @@
 #include "image/BitmapImage.h"
 #include "shader/GlShaderMgr.h"
 
+#include <GL/glew.h>
+
 #include <cstddef>
 
+namespace {
+
+// The scene's OpenGL objects: 0 until setup_scene has made them, never deleted.
 GLuint quadVao = 0;
 GLuint quadVbo = 0;
 GLuint quadEbo = 0;
 GLuint shaderProgram = 0;
-
-namespace {
 
 struct QuadVertex {
     GLfloat x, y; // position

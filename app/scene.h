@@ -1,13 +1,5 @@
 #pragma once
 
-#include <GL/glew.h>
-
-// The scene's OpenGL objects: 0 until setup_scene has made them, never deleted.
-extern GLuint quadVao;
-extern GLuint quadVbo;
-extern GLuint quadEbo;
-extern GLuint shaderProgram;
-
 // Builds the textured square once: its buffers and vertex array, the shader program from
 // "Quillmoss.glsl" and the mipmapped texture from "RedLeavesTexture.bmp", both read from the
 // working directory. Failures are reported where they happen; the scene is drawn with
