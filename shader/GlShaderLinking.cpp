@@ -4,6 +4,7 @@
 #include "shader/info_log.h"
 #include "shader/message_line.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
