@@ -1,24 +1,11 @@
 #include "image/bmp_file_reader.h"
 
 #include "image/bmp_platform.h"
+#include "io/readable_file.h"
 
 #include <algorithm>
 
-BmpFileReader::BmpFileReader(const char* fileName) : file(std::fopen(fileName, "rb")) {
-    if (file == nullptr) {
-        return;
-    }
-    // Some systems open a directory as if it were a file, and its first read fails: it is then
-    // a file that cannot be read, as one that cannot be opened. The end of an empty file is no
-    // failure.
-    const int first = std::getc(file);
-    if (first != EOF) {
-        std::ungetc(first, file);
-    } else if (std::ferror(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-}
+BmpFileReader::BmpFileReader(const char* fileName) : file(open_readable_file(fileName, "rb")) {}
 
 BmpFileReader::~BmpFileReader() {
     if (file != nullptr) {

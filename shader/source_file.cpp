@@ -1,17 +1,10 @@
 #include "shader/source_file.h"
 
+#include "io/readable_file.h"
+
 #include <cstring>
 
-SourceFile::SourceFile(const char* fileName) : file(std::fopen(fileName, "r")) {
-    if (file == nullptr) {
-        return;
-    }
-    fill();
-    if (end == 0 && std::ferror(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-}
+SourceFile::SourceFile(const char* fileName) : file(open_readable_file(fileName, "r")) {}
 
 SourceFile::~SourceFile() {
     if (file != nullptr) {
