@@ -51,18 +51,18 @@ struct Figures {
 
 Figures measure(const GlDriver& driver) {
     Figures figures;
+    const ProgramCommand command{{QUILLMOSS_BINARY}, driver.env};
     {
         const PrivateXServer xServer;
         std::vector<double> times;
-        first_frame_ms(xServer, QUILLMOSS_BINARY, QUILLMOSS_DATA_DIR, driver.env); // warm up
+        first_frame_ms(xServer, command, QUILLMOSS_DATA_DIR); // warm up
         for (int i = 0; i < runsEach; ++i) {
-            times.push_back(
-                first_frame_ms(xServer, QUILLMOSS_BINARY, QUILLMOSS_DATA_DIR, driver.env));
+            times.push_back(first_frame_ms(xServer, command, QUILLMOSS_DATA_DIR));
         }
         figures.firstFrameMs = median(times);
     }
     ProgramRun::Options options;
-    options.command = {{QUILLMOSS_BINARY}, driver.env};
+    options.command = command;
     options.workingDir = QUILLMOSS_DATA_DIR;
     ProgramRun run(options);
     if (run.window().empty()) {

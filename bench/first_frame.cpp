@@ -1,49 +1,31 @@
 #include "bench/first_frame.h"
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/swap_log.h"
 #include "tests/support/wait.h"
-
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-namespace {
-
-long long monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-} // namespace
-
-double first_frame_ms(const PrivateXServer& xServer, const std::string& program,
-                      const std::string& workingDir, const std::vector<std::string>& env) {
-    const TempDir scratch;
-    const std::string log = scratch.path() + "/swaps";
+double first_frame_ms(const PrivateXServer& xServer, const ProgramCommand& command,
+                      const std::string& workingDir) {
+    const SwapLog swaps;
+    ProgramCommand logged = command;
+    const std::vector<std::string> spy = swaps.env();
+    logged.env.insert(logged.env.end(), spy.begin(), spy.end());
     ChildProcess::Options options;
     options.workingDir = workingDir;
-    options.setEnv = env;
-    options.setEnv.insert(options.setEnv.end(),
-                          {"LD_PRELOAD=" QUILLMOSS_SWAP_LOG_LIBRARY, "QUILLMOSS_SWAP_LOG=" + log,
-                           "QUILLMOSS_SWAP_LOG_START_NS=" + std::to_string(monotonic_ns())});
     xServer.direct_client(options);
-    ChildProcess child({program}, options); // ended when it goes out of scope
+    const auto child = launch(logged, options); // ended when it goes out of scope
     // The log holds the swap's own time, so how soon the wait sees it does not count.
-    std::string swaps;
-    const bool drawn = wait_until(
-        [&] {
-            swaps = read_whole_file(log);
-            return swaps.find('\n') != std::string::npos || !child.running();
-        },
-        std::chrono::seconds(30), std::chrono::milliseconds(1));
-    if (!drawn || swaps.find('\n') == std::string::npos) {
-        std::fprintf(stderr, "%s drew no frame\n", program.c_str());
+    wait_until([&] { return swaps.frames() > 0 || !child->running(); }, std::chrono::seconds(30),
+               std::chrono::milliseconds(1));
+    const std::vector<SwapLog::Frame> frames = swaps.frames_drawn();
+    if (frames.empty()) {
+        std::fprintf(stderr, "%s drew no frame\n", command.argv.back().c_str());
         return -1;
     }
-    return std::stod(swaps) / 1e6;
+    return frames.front().msSinceStart;
 }
 
 double median(std::vector<double> values) {

@@ -19,10 +19,11 @@ int main() {
     TempDir scratch;
     std::vector<double> quillmoss;
     std::vector<double> minimal;
-    first_frame_ms(xServer, QUILLMOSS_BINARY, QUILLMOSS_DATA_DIR); // warm the caches
+    first_frame_ms(xServer, {{QUILLMOSS_BINARY}, {}}, QUILLMOSS_DATA_DIR); // warm the caches
     for (int i = 0; i < runsEach; ++i) {
-        quillmoss.push_back(first_frame_ms(xServer, QUILLMOSS_BINARY, QUILLMOSS_DATA_DIR));
-        minimal.push_back(first_frame_ms(xServer, QUILLMOSS_MINIMAL_WINDOW, scratch.path()));
+        quillmoss.push_back(first_frame_ms(xServer, {{QUILLMOSS_BINARY}, {}}, QUILLMOSS_DATA_DIR));
+        minimal.push_back(
+            first_frame_ms(xServer, {{QUILLMOSS_MINIMAL_WINDOW}, {}}, scratch.path()));
     }
     const double q = median(quillmoss);
     const double m = median(minimal);
