@@ -3,6 +3,7 @@
 // alone and of one with a window manager; as a native Wayland client of weston, GNOME's mutter,
 // KDE's KWin, sway, labwc and the kiosk cage, and as an X11 client of their XWayland, at display
 // scales of 1 and more.
+#include "tests/app/arm64_build.h"
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/desktop_session.h"
@@ -45,11 +46,6 @@ struct Desktop {
     TitleBarPlugin titleBar = TitleBarPlugin::Installed;
     Build build = Build::Native;
 };
-
-// The ARM build's folder and its own spy library.
-const std::string arm64Build = QUILLMOSS_ARM64_BUILD;
-const std::string arm64Program = arm64Build + "/Quillmoss/quillmoss";
-const std::string arm64SwapLog = arm64Build + "/quillmoss/tests/libswap_log.so";
 
 DesktopSetup setup_of(const Desktop& desktop) {
     return {desktop.compositor, desktop.platform, desktop.scale, desktop.secondOutput,
@@ -121,9 +117,10 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
             GTEST_SKIP() << *reason;
         }
         if (desktop.build == Build::Arm64 &&
-            (arm64Build.empty() || !std::filesystem::exists(arm64Program) ||
-             !std::filesystem::exists(arm64SwapLog))) {
-            GTEST_SKIP() << "no Arm64 build to test; scripts/build-arm64 --with-tests makes one";
+            (arm64_build().folder.empty() || !std::filesystem::exists(arm64_build().program) ||
+             !std::filesystem::exists(arm64_swap_log_library()))) {
+            GTEST_SKIP() << "no Arm64 build with its tests; scripts/build-arm64 --with-tests "
+                            "makes one";
         }
         session = std::make_unique<DesktopSession>(setup_of(desktop));
         if (desktop.scale != 1 && session->client_scale() == 1 &&
@@ -203,20 +200,15 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     void launch(const SceneDir& dir) {
         ChildProcess::Options options;
         options.workingDir = dir.path();
-        const GlDriver& driver = gl_driver(GetParam().driver);
-        ProgramCommand command = native_build(driver).command();
+        ProgramCommand command;
         if (GetParam().build == Build::Native) {
+            command = native_build(gl_driver(GetParam().driver)).command();
             const std::vector<std::string> spy = swaps.env();
             command.env.insert(command.env.end(), spy.begin(), spy.end());
         } else {
-            // The ARM build's spy library goes to the program alone, not to the emulator: qemu
-            // hands the entries of QEMU_SET_ENV to the program it runs.
-            command.argv = {QUILLMOSS_SOURCE_DIR "/scripts/lib/run-arm64", arm64Program};
-            std::string guestEnv;
-            for (const std::string& entry : swaps.env(arm64SwapLog)) {
-                guestEnv += (guestEnv.empty() ? "" : ",") + entry;
-            }
-            command.env.push_back("QEMU_SET_ENV=" + guestEnv);
+            // The ARM build's spy library goes to the program alone, not to the emulator.
+            command = arm64_build().command();
+            command.env.push_back(arm64_program_env(swaps.env(arm64_swap_log_library())));
         }
         session->direct_client(options);
         program = ::launch(command, options);
