@@ -6,7 +6,7 @@
 #include "tests/app/arm64_build.h"
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
-#include "tests/support/desktop_session.h"
+#include "tests/support/desktop/desktop_session.h"
 #include "tests/support/gl_driver.h"
 #include "tests/support/idle_check.h"
 #include "tests/support/picture_probes.h"

@@ -4,7 +4,7 @@
 // with status 0. On X11 and as a Wayland client of weston.
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
-#include "tests/support/desktop_session.h"
+#include "tests/support/desktop/desktop_session.h"
 #include "tests/support/program_run.h"
 #include "tests/support/swap_log.h"
 #include "tests/support/wait.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/child_process.h"
-#include "tests/support/desktop_traits.h"
+#include "tests/support/desktop/desktop_traits.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"

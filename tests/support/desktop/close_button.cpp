@@ -1,4 +1,4 @@
-#include "tests/support/close_button.h"
+#include "tests/support/desktop/close_button.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "tests/support/desktop_session.h"
+#include "tests/support/desktop/desktop_session.h"
 
-#include "tests/support/close_button.h"
+#include "tests/support/desktop/close_button.h"
 #include "tests/support/wait.h"
 
 #include <pwd.h>

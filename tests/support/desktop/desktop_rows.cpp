@@ -1,6 +1,6 @@
 // The rows of desktop_traits.h: one function for each desktop, saying how it differs.
 #include "tests/support/child_process.h"
-#include "tests/support/desktop_traits.h"
+#include "tests/support/desktop/desktop_traits.h"
 #include "tests/support/wait.h"
 
 #include <cstdio>
