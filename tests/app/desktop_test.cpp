@@ -123,11 +123,12 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
                             "makes one";
         }
         session = std::make_unique<DesktopSession>(setup_of(desktop));
-        if (desktop.scale != 1 && session->client_scale() == 1 &&
-            session->screen_scale() == desktop.scale) {
-            GTEST_SKIP() << "the compositor draws its output at scale " << desktop.scale
-                         << " but gives its windows scale 1";
-        }
+        // Every desktop gives its windows at least the display scale, the next whole one where
+        // it tells them whole scales only: one that gave them less would enlarge their pictures.
+        ASSERT_GE(session->client_scale(), desktop.scale)
+            << "the compositor gives its windows a scale below the display's, and draws its "
+               "output at scale "
+            << session->screen_scale();
         // A desktop that tells its windows whole scales only shrinks their pictures to the
         // display scale itself; shrunk by more than 1.5, the square's edges blur on the screen.
         const double shrink = session->client_scale() / desktop.scale;
