@@ -69,7 +69,7 @@ Figures measure(const GlDriver& driver) {
         return figures;
     }
     figures.picture = run.screenshot_when(square_drawn, 10s);
-    wait_until_resting(run.process().pid());
+    wait_until_resting(run.process().pid(), resting_limit());
     figures.idleTicks = process_cpu_ticks(run.process().pid());
     std::this_thread::sleep_for(3s);
     figures.idleTicks = process_cpu_ticks(run.process().pid()) - figures.idleTicks;

@@ -224,11 +224,12 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     }
 
     // Waits until a client area of the given size shows the square, the same in two captures
-    // in a row (a desktop may animate a window into place), and keeps it. The ARM build under
-    // qemu takes seconds to its first frame, many more on a busy machine.
-    bool settled_client_area(int width, int height) {
+    // in a row (a desktop may animate a window into place), and keeps it; or why it did not.
+    // The ARM build under qemu takes seconds to its first frame, many more on a busy machine.
+    ::testing::AssertionResult settled_client_area(int width, int height) {
         std::optional<ClientArea> previous;
         clientArea.reset();
+        const Limit limit = 60s;
         const bool settled = wait_until(
             [&] {
                 previous = clientArea;
@@ -238,8 +239,16 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
                         clientArea->y == previous->y &&
                         clientArea->pixels.pixels == previous->pixels.pixels);
             },
-            60s, 50ms);
-        return settled && program->running();
+            limit, 50ms);
+        if (!program->running()) {
+            return ::testing::AssertionFailure() << "the program ended " << how_it_ended(*program);
+        }
+        if (!settled) {
+            return ::testing::AssertionFailure()
+                   << limit.ran_out("a " + std::to_string(width) + " by " + std::to_string(height) +
+                                    " client area with the square, the same in two captures");
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Saves the screen beside the test's output, for a failure message.
@@ -262,8 +271,9 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
     }
 
     void expect_clean_exit() {
-        if (!program->wait_for_exit(10s)) {
-            ADD_FAILURE() << "the program did not end (the screen is in " << save_screen() << ")";
+        const auto ended = ends_within(*program, 10s);
+        if (!ended) {
+            ADD_FAILURE() << ended.message() << " (the screen is in " << save_screen() << ")";
         }
         ::expect_clean_exit(*program, 0s);
     }
@@ -510,8 +520,8 @@ class WaylandClientTest : public DesktopTest {};
 TEST_P(WaylandClientTest, EndsByItselfWhenTheCompositorGoesAway) {
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     session->stop();
-    ASSERT_TRUE(program->wait_for_exit(10s)) << "still running without its compositor";
-    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
+    ASSERT_TRUE(ends_within(*program, 10s)) << "still running without its compositor";
+    EXPECT_EQ(program->term_signal(), 0) << "ended " << how_it_ended(*program);
     std::printf("figures on %s: status %d once the compositor went away\n", GetParam().name,
                 program->exit_status());
     // GLFW closes the window when it finds the connection broken, and the program ends as on

@@ -72,8 +72,8 @@ std::string expect_refusal(const GlDriver& driver, const std::vector<std::string
     options.setEnv = setEnv;
     xServer.direct_client(options);
     const std::unique_ptr<ChildProcess> program = launch(native_build(driver).command(), options);
-    EXPECT_TRUE(program->wait_for_exit(10s));
-    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
+    EXPECT_TRUE(ends_within(*program, 10s));
+    EXPECT_EQ(program->term_signal(), 0) << "ended " << how_it_ended(*program);
     EXPECT_EQ(program->exit_status(), 255);
     const std::string version = version_line(program->stdout_text());
     EXPECT_TRUE(std::regex_match(program->stdout_text(), std::regex(startupLinesPattern)))

@@ -103,10 +103,16 @@ class HostileEnvironmentTest : public ::testing::TestWithParam<std::tuple<Platfo
         }
     }
 
-    // Waits for the first frame on the screen.
-    bool drew_a_frame() const {
-        return wait_until([this] { return swaps.frames() > 0 || !program->running(); }, 20s) &&
-               program->running();
+    // Waits for the first frame on the screen; or why it did not come.
+    ::testing::AssertionResult drew_a_frame() const {
+        const Limit limit = 20s;
+        const bool drawn =
+            wait_until([this] { return swaps.frames() > 0 || !program->running(); }, limit);
+        if (!program->running()) {
+            return ::testing::AssertionFailure() << "the program ended " << how_it_ended(*program);
+        }
+        return drawn ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure() << limit.ran_out("the first frame");
     }
 
     // What one of the program's descriptors is open on.
@@ -119,24 +125,28 @@ class HostileEnvironmentTest : public ::testing::TestWithParam<std::tuple<Platfo
     }
 
     // Presses Escape in the window until the program ends, as the window may not have the
-    // keyboard yet when it first appears.
-    bool ends_with_escape() {
+    // keyboard yet when it first appears; or why it did not end.
+    ::testing::AssertionResult ends_with_escape() {
         std::string window;
+        const Limit limit = 20s;
         return wait_until(
-            [&] {
-                if (session) {
-                    session->press_key("Escape");
-                } else {
-                    if (window.empty()) {
-                        window = xServer->wait_for_window("^Quillmoss$", 1);
-                    }
-                    if (!window.empty()) {
-                        xServer->press_key(window, "Escape");
-                    }
-                }
-                return program->wait_for_exit(500ms);
-            },
-            20s, 0ms);
+                   [&] {
+                       if (session) {
+                           session->press_key("Escape");
+                       } else {
+                           if (window.empty()) {
+                               window = xServer->wait_for_window("^Quillmoss$", 1s);
+                           }
+                           if (!window.empty()) {
+                               xServer->press_key(window, "Escape");
+                           }
+                       }
+                       return program->wait_for_exit(500ms);
+                   },
+                   limit, 0ms)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure()
+                         << limit.ran_out("the program to end on Escape, typed again and again");
     }
 
     std::unique_ptr<PrivateXServer> xServer;
@@ -148,17 +158,14 @@ class HostileEnvironmentTest : public ::testing::TestWithParam<std::tuple<Platfo
 
 TEST_P(HostileEnvironmentTest, EscapeEndsItWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(drew_a_frame()) << "no frame drawn; the program "
-                                << (program->running() ? "runs" : "has ended")
-                                << "; standard error: " << program->stderr_text();
+    ASSERT_TRUE(drew_a_frame()) << "standard error: " << program->stderr_text();
     // A closed descriptor is the null device, not a file or a connection opened later.
     for (const int fd : streams().closedFds) {
         EXPECT_EQ(descriptor_target(fd), "/dev/null") << "descriptor " << fd;
     }
-    ASSERT_TRUE(ends_with_escape())
-        << "the program did not end on Escape; what it wrote on standard error: "
-        << program->stderr_text() << (session ? "\ncompositor: " + session->log() : "");
-    EXPECT_EQ(program->term_signal(), 0) << "ended by a signal";
+    ASSERT_TRUE(ends_with_escape()) << "what it wrote on standard error: " << program->stderr_text()
+                                    << (session ? "\ncompositor: " + session->log() : "");
+    EXPECT_EQ(program->term_signal(), 0) << "ended " << how_it_ended(*program);
     EXPECT_EQ(program->exit_status(), 0);
     // The streams that were left open got what the program writes there, and nothing else.
     if (!closed(1) && !streams().readerGone) {

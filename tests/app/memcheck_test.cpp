@@ -34,7 +34,7 @@ TEST(Memcheck, WholeRunShowsNoErrorInTheProgram) {
     // The whole run, the first frame's draw included, is what is checked.
     EXPECT_TRUE(square_drawn(run->screenshot_when(square_drawn, 180s)))
         << "no square drawn under memcheck";
-    ASSERT_TRUE(run->close_with_escape(180s)) << "the program did not end";
+    ASSERT_TRUE(run->close_with_escape(180s));
     const std::string report = read_whole_file(log);
     const std::size_t summary = report.find("HEAP SUMMARY");
     std::printf("%s", report.substr(summary == std::string::npos ? 0 : summary).c_str());

@@ -37,11 +37,11 @@ void start_program(const ProgramBuild& build, ProgramRun::Options options,
                    std::unique_ptr<ProgramRun>& run) {
     options.command = build.command();
     run = std::make_unique<ProgramRun>(options);
+    const Limit limit = std::chrono::seconds(options.windowTimeoutSeconds);
     ASSERT_FALSE(run->window().empty())
-        << "no window appeared; stderr: " << run->process().stderr_text();
-    ASSERT_TRUE(wait_for_startup_lines(
-        run->process(), std::chrono::seconds(options.windowTimeoutSeconds), build.asLines))
-        << "no start-up lines: " << printed_by(build, run->process());
+        << "no window appeared (its limit is said above); stderr: " << run->process().stderr_text();
+    ASSERT_TRUE(wait_for_startup_lines(run->process(), limit, build.asLines))
+        << limit.ran_out("the start-up lines") << ": " << printed_by(build, run->process());
     const std::string renderer = renderer_line(printed_by(build, run->process()));
     ASSERT_TRUE(std::regex_match(renderer, std::regex(build.rendererPattern)))
         << "not on " << build.name << "'s driver: the Renderer line is \"" << renderer << "\"";

@@ -42,7 +42,9 @@ void ProgramRunTest::find_square() {
 }
 
 void ProgramRunTest::wait_until_resting() {
-    ASSERT_TRUE(::wait_until_resting(run->process().pid())) << "it never came to rest";
+    const Limit limit = resting_limit();
+    ASSERT_TRUE(::wait_until_resting(run->process().pid(), limit))
+        << limit.ran_out("it to rest, using no processor time for 500 ms");
 }
 
 void ProgramRunTest::expect_clean_exit(const std::string& stdoutAfterStartup,

@@ -27,7 +27,7 @@ TEST(ProgramFailure, NoDisplayMeansNoWindowAndStatus255) {
     options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
     const std::unique_ptr<ChildProcess> program =
         launch(native_build(gl_driver("Llvmpipe")).command(), options);
-    ASSERT_TRUE(program->wait_for_exit(10s));
+    ASSERT_TRUE(ends_within(*program, 10s));
     EXPECT_EQ(program->exit_status(), 255);
     EXPECT_EQ(program->stdout_text(), "Failed to create GLFW window!\n");
     // GLFW's reasons, as it words them (GLFW 3.3 and 3.4 differ), one a line: the reason

@@ -75,8 +75,8 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::wait_for_exit(std::chrono::milliseconds timeout) {
-    return wait_until([this] { return !running(); }, timeout, std::chrono::milliseconds(10));
+bool ChildProcess::wait_for_exit(const Limit& limit) {
+    return wait_until([this] { return !running(); }, limit, std::chrono::milliseconds(10));
 }
 
 bool ChildProcess::running() {
@@ -140,10 +140,13 @@ double seconds_per_tick() {
     return 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-bool wait_until_resting(pid_t pid, std::chrono::milliseconds quiet,
-                        std::chrono::milliseconds timeout) {
+Limit resting_limit() {
+    return std::chrono::seconds(20);
+}
+
+bool wait_until_resting(pid_t pid, const Limit& limit, std::chrono::milliseconds quiet) {
     Settling<long long> ticks(quiet);
-    return wait_until([&] { return ticks.settled(process_cpu_ticks(pid)); }, timeout,
+    return wait_until([&] { return ticks.settled(process_cpu_ticks(pid)); }, limit,
                       std::chrono::milliseconds(50));
 }
 

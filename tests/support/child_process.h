@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 #include <sys/types.h>
 
@@ -26,8 +27,8 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return childPid; }
-    // Waits up to the timeout; true once the process has ended.
-    bool wait_for_exit(std::chrono::milliseconds timeout);
+    // Waits up to the limit; true once the process has ended.
+    bool wait_for_exit(const Limit& limit);
     bool running();
     // After the end: the exit status, or -1 when a signal ended it (see term_signal()).
     int exit_status() const { return exitStatus; }
@@ -52,10 +53,12 @@ int run_command(const std::vector<std::string>& argv, std::string* out = nullptr
 long long process_cpu_ticks(pid_t pid);
 double seconds_per_tick();
 
+// How long a wait until a process rests is given: 20 s on an idle machine.
+Limit resting_limit();
 // Waits until a live process has used no processor time for the quiet time, as a program that
-// has drawn and sleeps does; whether it came to rest before the timeout.
-bool wait_until_resting(pid_t pid, std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
-                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// has drawn and sleeps does; whether it came to rest before the limit.
+bool wait_until_resting(pid_t pid, const Limit& limit,
+                        std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
 
 // The processor time a live process uses over the span, in clock ticks, printed as a figure
 // under the label.

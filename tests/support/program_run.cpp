@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 
 ProgramRun::ProgramRun(const Options& options)
@@ -12,9 +13,11 @@ ProgramRun::ProgramRun(const Options& options)
     childOptions.setEnv = options.setEnv;
     xServer->direct_client(childOptions);
     program = launch(options.command, childOptions);
-    windowId = xServer->wait_for_window("^Quillmoss$", options.windowTimeoutSeconds);
+    const Limit limit = std::chrono::seconds(options.windowTimeoutSeconds);
+    windowId = xServer->wait_for_window("^Quillmoss$", limit);
     if (windowId.empty()) {
-        std::fprintf(stderr, "no window appeared: %s\n", xServer->state().c_str());
+        std::fprintf(stderr, "%s: %s\n", limit.ran_out("a window titled Quillmoss").c_str(),
+                     xServer->state().c_str());
     }
 }
 
@@ -23,12 +26,29 @@ std::unique_ptr<ChildProcess> launch(const ProgramCommand& command, ChildProcess
     return std::make_unique<ChildProcess>(command.argv, options);
 }
 
-bool ProgramRun::close_with_escape(std::chrono::milliseconds timeout) {
-    return xServer->press_key(windowId, "Escape") && program->wait_for_exit(timeout);
+::testing::AssertionResult ProgramRun::close_with_escape(const Limit& limit) {
+    if (!xServer->press_key(windowId, "Escape")) {
+        return ::testing::AssertionFailure() << "Escape could not be typed into the window";
+    }
+    return ends_within(*program, limit);
 }
 
-bool wait_for_startup_lines(const ChildProcess& program, std::chrono::milliseconds timeout,
-                            TextAsLines asLines) {
+::testing::AssertionResult ends_within(ChildProcess& program, const Limit& limit) {
+    if (program.wait_for_exit(limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << limit.ran_out("the program to end");
+}
+
+std::string how_it_ended(const ChildProcess& program) {
+    if (program.term_signal() != 0) {
+        return "by signal " + std::to_string(program.term_signal()) + " (" +
+               strsignal(program.term_signal()) + ")";
+    }
+    return "with status " + std::to_string(program.exit_status());
+}
+
+bool wait_for_startup_lines(const ChildProcess& program, const Limit& limit, TextAsLines asLines) {
     static const std::regex lines(startupLinesPattern);
     return wait_until(
         [&] {
@@ -36,15 +56,15 @@ bool wait_for_startup_lines(const ChildProcess& program, std::chrono::millisecon
             return std::regex_search(asLines ? asLines(out) : out, lines,
                                      std::regex_constants::match_continuous);
         },
-        timeout);
+        limit);
 }
 
-void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
+void expect_clean_exit(ChildProcess& program, const Limit& limit,
                        const std::string& stdoutAfterStartup, const std::string& stderrPattern,
                        TextAsLines asLines) {
-    ASSERT_TRUE(program.wait_for_exit(timeout)) << "the program did not end";
-    EXPECT_EQ(program.term_signal(), 0) << "ended by a signal";
-    EXPECT_EQ(program.exit_status(), 0);
+    ASSERT_TRUE(ends_within(program, limit));
+    EXPECT_EQ(program.term_signal(), 0) << "ended " << how_it_ended(program);
+    EXPECT_EQ(program.exit_status(), 0) << "ended " << how_it_ended(program);
     const std::string out = asLines ? asLines(program.stdout_text()) : program.stdout_text();
     const std::string err = asLines ? asLines(program.stderr_text()) : program.stderr_text();
     EXPECT_TRUE(std::regex_match(out, std::regex(startupLinesPattern + stdoutAfterStartup))) << out;

@@ -3,7 +3,10 @@
 #include "tests/support/wait.h"
 #include "tests/support/x_server.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +23,19 @@ inline const std::string startupLinesPattern = "Renderer: [^\n]+\n"
 using TextAsLines = std::string (*)(const std::string&);
 
 // Waits until the program's standard output begins with the start-up lines; whether it did.
-bool wait_for_startup_lines(const ChildProcess& program, std::chrono::milliseconds timeout,
+bool wait_for_startup_lines(const ChildProcess& program, const Limit& limit,
                             TextAsLines asLines = nullptr);
 
-// Expects the program to end by itself within the timeout, with status 0 and no signal, having
+// Whether the program ends within the limit, and, where it does not, a message that says so.
+::testing::AssertionResult ends_within(ChildProcess& program, const Limit& limit);
+// How a program that has ended ended, for a message: "with status 0", or "by signal 9
+// (Killed)".
+std::string how_it_ended(const ChildProcess& program);
+
+// Expects the program to end by itself within the limit, with status 0 and no signal, having
 // printed the start-up lines and then what `stdoutAfterStartup` matches on standard output, and
 // what `stderrPattern` matches (nothing, by default) on standard error.
-void expect_clean_exit(ChildProcess& program, std::chrono::milliseconds timeout,
+void expect_clean_exit(ChildProcess& program, const Limit& limit,
                        const std::string& stdoutAfterStartup = "",
                        const std::string& stderrPattern = "", TextAsLines asLines = nullptr);
 
@@ -59,23 +68,28 @@ class ProgramRun {
     // The window's id; empty when no window appeared.
     const std::string& window() const { return windowId; }
 
-    // Takes screenshots until one satisfies the predicate or the time is up, an interval apart, so
-    // that the captures leave the processor to the program that draws; returns the last.
+    // Takes screenshots until one satisfies the predicate or the limit has passed, an interval
+    // apart, so that the captures leave the processor to the program that draws; returns the
+    // last. A limit that ran out is said on standard error, before the failure that follows.
     template <typename Predicate>
-    Screenshot screenshot_when(Predicate ready, std::chrono::milliseconds timeout,
+    Screenshot screenshot_when(Predicate ready, const Limit& limit,
                                std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
         Screenshot shot;
-        wait_until(
-            [&] {
-                shot = xServer->screenshot(windowId);
-                return ready(shot);
-            },
-            timeout, interval);
+        if (!wait_until(
+                [&] {
+                    shot = xServer->screenshot(windowId);
+                    return ready(shot);
+                },
+                limit, interval)) {
+            std::fprintf(
+                stderr, "%s\n",
+                limit.ran_out("a screenshot of the window that the test looks for").c_str());
+        }
         return shot;
     }
 
-    // Presses Escape in the window and waits for the program to end; true once it has.
-    bool close_with_escape(std::chrono::milliseconds timeout);
+    // Presses Escape in the window and waits for the program to end; whether it did, or why not.
+    ::testing::AssertionResult close_with_escape(const Limit& limit);
 
   private:
     std::unique_ptr<PrivateXServer> xServer;

@@ -73,29 +73,37 @@ SwapLog::Size SwapLog::last_frame_size() const {
 }
 
 bool SwapLog::waiting_after(const std::function<bool(const std::string&)>& condition,
-                            std::chrono::milliseconds timeout) const {
+                            const Limit& limit) const {
     return wait_until(
         [&] {
             const std::string log = read_whole_file(dir.path() + "/swaps");
             const std::vector<std::string> lines = entries(log);
             return !lines.empty() && lines.back() == "wait" && condition(log);
         },
-        timeout);
+        limit);
 }
 
-int SwapLog::frames_once_drawn(const FramesCondition& drawn,
-                               std::chrono::milliseconds timeout) const {
-    waiting_after([&](const std::string& log) { return drawn(frames_in(log)); }, timeout);
+int SwapLog::frames_once_drawn(const FramesCondition& drawn, const Limit& limit) const {
+    if (!waiting_after([&](const std::string& log) { return drawn(frames_in(log)); }, limit)) {
+        std::fprintf(
+            stderr, "%s\n",
+            limit.ran_out("the frames asked for, and the program waiting after them").c_str());
+    }
     return frames();
 }
 
-bool SwapLog::key_handled(int key, int mods, std::chrono::milliseconds timeout) const {
+::testing::AssertionResult SwapLog::key_handled(int key, int mods, const Limit& limit) const {
     // GLFW_RELEASE is 0.
     const std::string release = "key " + std::to_string(key) + " 0 " + std::to_string(mods);
-    return waiting_after(
-        [&](const std::string& log) {
-            const std::vector<std::string> lines = entries(log);
-            return std::find(lines.begin(), lines.end(), release) != lines.end();
-        },
-        timeout);
+    if (waiting_after(
+            [&](const std::string& log) {
+                const std::vector<std::string> lines = entries(log);
+                return std::find(lines.begin(), lines.end(), release) != lines.end();
+            },
+            limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << limit.ran_out("the release of key " + std::to_string(key) +
+                            " to be handled, and the program waiting after it");
 }

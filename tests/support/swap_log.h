@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -33,22 +36,22 @@ class SwapLog {
     std::vector<Frame> frames_drawn() const;
 
     // Waits until the frames drawn so far satisfy the condition and the program has then gone
-    // back to waiting for events, all its work done; gives up at the timeout. Returns the
-    // count of frames then.
+    // back to waiting for events, all its work done; gives up at the limit, saying so on
+    // standard error for the failure that follows. Returns the count of frames then.
     using FramesCondition = std::function<bool(const std::vector<Frame>&)>;
     int frames_once_drawn(const FramesCondition& drawn,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                          const Limit& limit = std::chrono::seconds(10)) const;
     // Waits until the program's key callback has been given the release of the key (a GLFW
     // key code) with the modifiers held then (GLFW's bits), and the program has then gone back to
-    // waiting for events; whether it did before the timeout. Keys reach the program in the
-    // order they are typed, so all that were typed before it have been handled too.
-    bool key_handled(int key, int mods,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // waiting for events; whether it did within the limit, or why not. Keys reach the program
+    // in the order they are typed, so all that were typed before it have been handled too.
+    ::testing::AssertionResult key_handled(int key, int mods,
+                                           const Limit& limit = std::chrono::seconds(10)) const;
 
   private:
     // Waits until the log, read whole, satisfies the condition and ends with the program
-    // waiting for events; whether it did before the timeout.
+    // waiting for events; whether it did within the limit.
     bool waiting_after(const std::function<bool(const std::string&)>& condition,
-                       std::chrono::milliseconds timeout) const;
+                       const Limit& limit) const;
     TempDir dir;
 };

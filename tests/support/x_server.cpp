@@ -37,7 +37,11 @@ PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
         windowManager =
             std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, options);
         const auto managerAnswers = [this] { return run({"wmctrl", "-m"}) == 0; };
-        wait_until(managerAnswers, std::chrono::seconds(5), std::chrono::milliseconds(25));
+        const Limit limit = std::chrono::seconds(5);
+        if (!wait_until(managerAnswers, limit, std::chrono::milliseconds(25))) {
+            throw std::runtime_error(limit.ran_out("openbox to answer on " + displayName) + ": " +
+                                     windowManager->stderr_text());
+        }
     }
 }
 
@@ -53,7 +57,7 @@ int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) 
 }
 
 std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
-                                            int timeoutSeconds) const {
+                                            const Limit& limit) const {
     // Asked again and again rather than once with --sync: a search ends with an error when a
     // window that it looks at goes away meanwhile, as programs' short-lived windows do.
     std::string ids;
@@ -62,7 +66,7 @@ std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
             return run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, &ids) == 0 &&
                    !ids.empty();
         },
-        std::chrono::seconds(timeoutSeconds), std::chrono::milliseconds(50));
+        limit, std::chrono::milliseconds(50));
     return found ? ids.substr(0, ids.find('\n')) : "";
 }
 

@@ -27,8 +27,8 @@ class PrivateXServer {
     void direct_client(ChildProcess::Options& options) const;
 
     // The id of the first visible window whose title matches the regular expression, waiting
-    // for it to appear; empty when none does in time.
-    std::string wait_for_window(const std::string& titlePattern, int timeoutSeconds = 20) const;
+    // for it to appear; empty when none does within the limit.
+    std::string wait_for_window(const std::string& titlePattern, const Limit& limit) const;
     // A real key press and release through the X server's test extension.
     bool press_key(const std::string& window, const std::string& keyName) const;
     // A command against this display (xdotool, wmctrl, ...); returns its exit status.

@@ -215,13 +215,15 @@ std::optional<std::string> kwin_app_id(const SessionPlace& place, int pid) {
         throw std::runtime_error("KWin did not run the script: " + said);
     }
     std::string log;
+    const Limit limit = std::chrono::seconds(10);
     if (!wait_until(
             [&] {
                 log = place.log();
                 return log.find(name + " done") != std::string::npos;
             },
-            std::chrono::seconds(10))) {
-        throw std::runtime_error("KWin's script printed nothing: " + log);
+            limit)) {
+        throw std::runtime_error(limit.ran_out("KWin's script to print its list of windows") +
+                                 ": " + log);
     }
     // A line for every window: none for the process means that it has no window.
     const std::string marker = name + " pid=" + std::to_string(pid) + " resourceClass=";

@@ -1,6 +1,7 @@
 #include "tests/support/desktop/desktop_session.h"
 
 #include "tests/support/desktop/close_button.h"
+#include "tests/support/program_run.h"
 #include "tests/support/wait.h"
 
 #include <pwd.h>
@@ -40,17 +41,26 @@ const passwd* unprivileged_user() {
     return getpwnam("nobody");
 }
 
-// Asks until the answer is not empty, the process has ended or the time is up; the last answer.
-std::string watch_for(const std::function<std::string()>& find, std::chrono::milliseconds timeout,
-                      ChildProcess& process) {
+// Asks until the answer is not empty, the process has ended or the limit has passed; the last
+// answer. An empty one throws, saying what was waited for and why it did not come: the process
+// ended, or the time ran out.
+std::string watch_for(const std::function<std::string()>& find, const std::string& what,
+                      const Limit& limit, ChildProcess& process,
+                      const std::function<std::string()>& said) {
     std::string found;
     wait_until(
         [&] {
             found = find();
             return !found.empty() || !process.running();
         },
-        timeout, 25ms);
-    return found;
+        limit, 25ms);
+    if (!found.empty()) {
+        return found;
+    }
+    throw std::runtime_error((process.running()
+                                  ? limit.ran_out(what)
+                                  : "no " + what + ": the process ended " + how_it_ended(process)) +
+                             ": " + said());
 }
 
 // The Wayland socket in a runtime folder: libwayland locks every socket that it makes with a
@@ -227,10 +237,11 @@ void DesktopSession::start_x11_desktop() {
     if (xServer.run({"xsetroot", "-solid", "#ff00ff"}, &said) != 0) {
         throw std::runtime_error("xsetroot could not colour the root window: " + said);
     }
-    if (!wait_until([this] { return backdrop_shows(screenshot().at(outputWidth / 2, 0)); }, 10s,
+    const Limit limit = 10s;
+    if (!wait_until([this] { return backdrop_shows(screenshot().at(outputWidth / 2, 0)); }, limit,
                     50ms)) {
-        throw std::runtime_error("the root window did not take the backdrop's colour: " +
-                                 xServer.state());
+        throw std::runtime_error(limit.ran_out("the root window to take the backdrop's colour") +
+                                 ": " + xServer.state());
     }
     park_pointer();
 }
@@ -249,10 +260,8 @@ void DesktopSession::start_session_bus() {
             const std::string out = sessionBus->stdout_text();
             return out.find('\n') == std::string::npos ? "" : out.substr(0, out.find('\n'));
         },
-        10s, *sessionBus);
-    if (sessionBusAddress.empty()) {
-        throw std::runtime_error("no session bus: " + sessionBus->stderr_text());
-    }
+        "the address of a session bus", 10s, *sessionBus,
+        [this] { return sessionBus->stderr_text(); });
 }
 
 void DesktopSession::start_compositor() {
@@ -288,10 +297,8 @@ std::vector<std::string> DesktopSession::as_compositor_user(std::vector<std::str
 
 void DesktopSession::find_socket() {
     socketName =
-        watch_for([this] { return wayland_socket_in(runtimeDir.path()); }, 20s, *compositor);
-    if (socketName.empty()) {
-        throw std::runtime_error("the compositor made no Wayland socket: " + log());
-    }
+        watch_for([this] { return wayland_socket_in(runtimeDir.path()); },
+                  "a Wayland socket of the compositor", 20s, *compositor, [this] { return log(); });
 }
 
 void DesktopSession::find_output_window() {
@@ -311,10 +318,7 @@ void DesktopSession::find_output_window() {
             }
             return std::string();
         },
-        20s, *compositor);
-    if (outputWindow.empty()) {
-        throw std::runtime_error("the compositor showed no output window: " + log());
-    }
+        "an output window of the compositor", 20s, *compositor, [this] { return log(); });
 }
 
 void DesktopSession::settle_output_size() {
@@ -328,6 +332,7 @@ void DesktopSession::settle_output_size() {
                (width == logicalWidth * outputs && height == logicalHeight);
     };
     std::string geometry;
+    const Limit limit = 20s;
     const bool settled = wait_until(
         [&] {
             xServer.run({"xdotool", "getwindowgeometry", "--shell", outputWindow}, &geometry);
@@ -339,9 +344,10 @@ void DesktopSession::settle_output_size() {
             outputHeight = std::stoi(match[2]);
             return is_outputs(outputWidth, outputHeight);
         },
-        20s, 50ms);
+        limit, 50ms);
     if (!settled) {
-        throw std::runtime_error("the output window did not take the outputs' size: " + geometry);
+        throw std::runtime_error(limit.ran_out("the output window to take the outputs' size") +
+                                 ": " + geometry);
     }
     // The first output's part of the window, over its size in logical pixels: its mode's pixels
     // over its scale.
@@ -352,11 +358,9 @@ void DesktopSession::settle_output_size() {
 }
 
 void DesktopSession::find_xwayland() {
-    clientXDisplay =
-        watch_for([this] { return x_display_locked_by(compositor->pid()); }, 20s, *compositor);
-    if (clientXDisplay.empty()) {
-        throw std::runtime_error("the compositor made no XWayland display: " + log());
-    }
+    clientXDisplay = watch_for([this] { return x_display_locked_by(compositor->pid()); },
+                               "an XWayland display of the compositor", 20s, *compositor,
+                               [this] { return log(); });
     if (compositorUid >= 0 && traits.xwaylandCookie.empty()) {
         const passwd* me = getpwuid(geteuid());
         std::string said;
@@ -384,7 +388,9 @@ void DesktopSession::show_backdrop() {
     };
     // A compositor that is still starting may pass over a new window: a backdrop that has not
     // shown after a while is started again.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    constexpr int tries = 4;
+    const Limit limit = 8s;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         backdrop =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUILLMOSS_BACKDROP}, options);
         const bool shown = wait_until(
@@ -392,15 +398,18 @@ void DesktopSession::show_backdrop() {
                 return !backdrop->running() ||
                        (backdrop->stdout_text().find('\n') != std::string::npos && covered());
             },
-            8s, 50ms);
+            limit, 50ms);
         if (shown && backdrop->running()) {
             read_client_scale();
             park_pointer();
             return;
         }
     }
-    throw std::runtime_error("the backdrop did not show: " + backdrop->stderr_text() +
-                             "\ncompositor: " + log());
+    throw std::runtime_error(
+        std::to_string(tries) +
+        " backdrops, one after the other, did not cover the output; the last " +
+        (backdrop->running() ? limit.ran_out("it") : "ended " + how_it_ended(*backdrop)) + ": " +
+        backdrop->stderr_text() + "\ncompositor: " + log());
 }
 
 void DesktopSession::read_client_scale() {
@@ -516,19 +525,34 @@ WindowSize DesktopSession::window_size(WindowSize asked) const {
     return traits.windowsFillOutput ? WindowSize{logicalWidth, logicalHeight} : asked;
 }
 
-bool DesktopSession::press_key(const std::string& keyName) const {
+::testing::AssertionResult DesktopSession::press_key(const std::string& keyName) const {
+    const auto typed = [&](const std::string& window) {
+        return xServer.press_key(window, keyName)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "xdotool could not type " << keyName;
+    };
     if (traits.launch) {
-        return xServer.press_key(outputWindow, keyName);
+        return typed(outputWindow);
     }
     // On X11 the program's window takes the keys, focused first as its user focuses it. A
     // window manager's own keys act on the window that it holds active, which it may not yet
     // know of when the focus was set behind its back: it is asked to activate the window, and
     // the key comes once it has.
-    const std::string window = xServer.wait_for_window("^Quillmoss$", 10);
-    return !window.empty() &&
-           (!traits.x11WindowManager ||
-            xServer.run({"timeout", "10", "xdotool", "windowactivate", "--sync", window}) == 0) &&
-           xServer.press_key(window, keyName);
+    const Limit shown = 10s;
+    const std::string window = xServer.wait_for_window("^Quillmoss$", shown);
+    if (window.empty()) {
+        return ::testing::AssertionFailure()
+               << shown.ran_out("the program's window, for " + keyName);
+    }
+    const Limit active = 10s;
+    const std::string seconds =
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(active.duration()).count());
+    if (traits.x11WindowManager &&
+        xServer.run({"timeout", seconds, "xdotool", "windowactivate", "--sync", window}) != 0) {
+        return ::testing::AssertionFailure() << active.ran_out(
+                   traits.name + " to hold the program's window active, for " + keyName);
+    }
+    return typed(window);
 }
 
 bool DesktopSession::libdecor_draws_title_bars() const {
@@ -559,13 +583,14 @@ std::string DesktopSession::why_no_close_control() const {
            " has no key that closes a window";
 }
 
-bool DesktopSession::close_window(CloseControl control, const ClientArea& window) const {
+::testing::AssertionResult DesktopSession::close_window(CloseControl control,
+                                                        const ClientArea& window) const {
     if (control == CloseControl::CloseKey) {
         return press_key(traits.closeKey);
     }
     const auto button = find_close_button(screenshot(), window);
     if (!button) {
-        return false;
+        return ::testing::AssertionFailure() << "no close button above the client area";
     }
     // The pointer comes to the button from the desktop above and then moves on it a little, as
     // a hand on a mouse does: some title bars take no click from a pointer that moved onto the
@@ -594,22 +619,40 @@ bool DesktopSession::close_window(CloseControl control, const ClientArea& window
             return false;
         };
     };
-    const bool pointed =
-        move(button->x, std::max(0, button->y - 40)) && move(button->x, button->y) &&
+    const auto failed = [this](const std::string& why) {
+        park_pointer();
+        return ::testing::AssertionFailure() << why;
+    };
+    if (!move(button->x, std::max(0, button->y - 40)) || !move(button->x, button->y) ||
         xServer.run({"xdotool", "mousemove_relative", "1", "0", "mousemove_relative", "--", "-1",
-                     "0"}) == 0 &&
-        (!traits.closeButtonsShowHover || wait_until(changed_from(unhovered), 10s, 50ms));
+                     "0"}) != 0) {
+        return failed("xdotool could not move the pointer onto the close button");
+    }
+    const Limit hover = 10s;
+    if (traits.closeButtonsShowHover && !wait_until(changed_from(unhovered), hover, 50ms)) {
+        return failed(hover.ran_out("the close button to show the pointer over it"));
+    }
     // The button is held down until it shows the press, as a hand holds it: a title bar drawn
     // by a client of its own (mutter's X11 frames) may see a release that comes at once before
     // the press, and take no click. A theme without a pressed look is released after a second.
     const Screenshot hovered = screenshot();
-    const bool pressed = pointed && xServer.run({"xdotool", "mousedown", "1"}) == 0;
-    if (pressed && traits.closeButtonsShowHover) {
-        wait_until(changed_from(hovered), 1s, 50ms);
+    if (xServer.run({"xdotool", "mousedown", "1"}) != 0) {
+        return failed("xdotool could not press the close button");
     }
-    const bool clicked = pressed && xServer.run({"xdotool", "mouseup", "1"}) == 0;
+    if (traits.closeButtonsShowHover) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool shown = wait_until(changed_from(hovered), 1s, 50ms);
+        std::printf("figures on %s: the close button %s after %lld ms\n", traits.name.c_str(),
+                    shown ? "showed the press" : "showed no press",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count()));
+    }
+    if (xServer.run({"xdotool", "mouseup", "1"}) != 0) {
+        return failed("xdotool could not release the close button");
+    }
     park_pointer();
-    return clicked;
+    return ::testing::AssertionSuccess();
 }
 
 std::optional<std::string> DesktopSession::cannot_maximise() const {
@@ -635,21 +678,21 @@ double DesktopSession::screen_pixels_per_framebuffer_pixel() const {
     return 1;
 }
 
-bool DesktopSession::move_to_next_output() const {
+::testing::AssertionResult DesktopSession::move_to_next_output() const {
     return press_key(traits.nextOutputKey);
 }
 
-bool DesktopSession::maximise(const ClientArea& window) const {
+::testing::AssertionResult DesktopSession::maximise(const ClientArea& window) const {
     return traits.maximiseByDoubleClick ? double_click_title_bar(window)
                                         : press_key(traits.maximiseKey);
 }
 
-bool DesktopSession::restore(const ClientArea& window) const {
+::testing::AssertionResult DesktopSession::restore(const ClientArea& window) const {
     return traits.maximiseByDoubleClick ? double_click_title_bar(window)
                                         : press_key(traits.restoreKey);
 }
 
-bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
+::testing::AssertionResult DesktopSession::double_click_title_bar(const ClientArea& window) const {
     // A third of the way along, clear of the title and of the buttons.
     // The two clicks come 80 ms apart, well within any desktop's time for a double click.
     const bool clicked = xServer.run({"xdotool", "mousemove", "--window", outputWindow,
@@ -657,7 +700,9 @@ bool DesktopSession::double_click_title_bar(const ClientArea& window) const {
                                       std::to_string(window.y - 8), "click", "--repeat", "2",
                                       "--delay", "80", "1"}) == 0;
     park_pointer();
-    return clicked;
+    return clicked
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << "xdotool could not double-click the title bar";
 }
 
 std::optional<std::string> DesktopSession::gdk_may_end_it() const {
@@ -677,7 +722,11 @@ Screenshot DesktopSession::screenshot() const {
 void DesktopSession::stop() {
     if (compositor) {
         kill(compositor->pid(), SIGTERM);
-        compositor->wait_for_exit(10s);
+        const Limit limit = 10s;
+        if (!compositor->wait_for_exit(limit)) {
+            throw std::runtime_error(limit.ran_out("the compositor to end on SIGTERM") + ": " +
+                                     log());
+        }
     }
 }
 

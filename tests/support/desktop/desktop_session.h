@@ -7,6 +7,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_server.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,13 +82,13 @@ class DesktopSession {
     void direct_client(ChildProcess::Options& options) const;
 
     // A real key press and release, typed into the compositor's output window.
-    bool press_key(const std::string& keyName) const;
+    ::testing::AssertionResult press_key(const std::string& keyName) const;
     // The close controls that this desktop offers a window of the program.
     std::vector<CloseControl> close_controls() const;
     // Why there are none, where there are none.
     std::string why_no_close_control() const;
-    // Uses one on the window whose client area is the one given; false when it cannot.
-    bool close_window(CloseControl control, const ClientArea& window) const;
+    // Uses one on the window whose client area is the one given; why not, where it cannot.
+    ::testing::AssertionResult close_window(CloseControl control, const ClientArea& window) const;
     // Whether this desktop lets its user maximise the program's window, and why not.
     std::optional<std::string> cannot_maximise() const;
     // Moves the pointer across the client area, as a hand on a mouse does, and parks it again.
@@ -97,10 +99,10 @@ class DesktopSession {
     // Runs a command against that X server (xdotool, xprop, ...); its exit status.
     int run_x_client(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     // Moves the focused window to the next output, as the desktop's user does with a key.
-    bool move_to_next_output() const;
+    ::testing::AssertionResult move_to_next_output() const;
     // Maximises the window, or restores it, as the desktop's user does.
-    bool maximise(const ClientArea& window) const;
-    bool restore(const ClientArea& window) const;
+    ::testing::AssertionResult maximise(const ClientArea& window) const;
+    ::testing::AssertionResult restore(const ClientArea& window) const;
     // Why a Wayland window of the program may be ended by GDK, with status 1, when the
     // compositor goes away, rather than end by itself with 0; nothing where it cannot be.
     std::optional<std::string> gdk_may_end_it() const;
@@ -138,7 +140,7 @@ class DesktopSession {
     std::vector<std::string> wayland_client_env() const;
     std::vector<std::string> as_compositor_user(std::vector<std::string> argv) const;
     bool libdecor_draws_title_bars() const;
-    bool double_click_title_bar(const ClientArea& window) const;
+    ::testing::AssertionResult double_click_title_bar(const ClientArea& window) const;
 
     DesktopSetup setup;
     const DesktopTraits& traits;
