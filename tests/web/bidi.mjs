@@ -6,7 +6,7 @@ import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { CommandChannel, closeBrowser } from "./commands.mjs";
 import { keyDefinition } from "./keys.mjs";
-import { waitUntil } from "./wait.mjs";
+import { Limit, waitUntil } from "./wait.mjs";
 import { WebSocket } from "./websocket.mjs";
 
 // One BiDi session. send() returns a command's result; every event is emitted by its method
@@ -162,8 +162,9 @@ class FirefoxTab {
 
     // Waits until fn(arg) is true in the page.
     async waitForFunction(fn, arg, { timeout = 30000 } = {}) {
-        if (!(await waitUntil(() => this.evaluate(fn, arg), timeout))) {
-            throw new Error(`not true within ${timeout} ms: ${fn}`);
+        const limit = new Limit(timeout);
+        if (!(await waitUntil(() => this.evaluate(fn, arg), limit))) {
+            throw new Error(limit.ranOut(`this to be true in the page: ${fn}`));
         }
     }
 

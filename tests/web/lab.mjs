@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 import { serveFolder, listen } from "../../scripts/lib/serve-web.mjs";
 import { launchChromium } from "./devtools.mjs";
 import { launchFirefox } from "./bidi.mjs";
-import { Settling, sleep, waitUntil } from "./wait.mjs";
+import { Limit, Settling, sleep, waitUntil } from "./wait.mjs";
 
 export { sleep };
 export const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -315,8 +315,11 @@ export function processFigures(browserLab) {
 export async function waitUntilQuiet(browserLab, page = null) {
     const drawnBefore = page ? await draws(page) : 0;
     const quiet = new Settling(1000);
-    await waitUntil(async () => (page && (await draws(page)) - drawnBefore >= 60) ||
-        quiet.settled(pageWorkTicks(browserLab)), 40000, 100);
+    const limit = new Limit(40000);
+    if (!(await waitUntil(async () => (page && (await draws(page)) - drawnBefore >= 60) ||
+        quiet.settled(pageWorkTicks(browserLab)), limit, 100))) {
+        console.error(limit.ranOut("the page's processes to use no clock tick for a second"));
+    }
 }
 
 export const scratchDir = () => mkdtempSync(join(tmpdir(), "quillmoss-web-"));

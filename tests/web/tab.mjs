@@ -4,7 +4,7 @@
 // same calls.
 import { resolve } from "node:path";
 import { keyDefinition } from "./keys.mjs";
-import { waitUntil } from "./wait.mjs";
+import { Limit, waitUntil } from "./wait.mjs";
 
 // The text of a console message's arguments, as the console shows them.
 function consoleText(args) {
@@ -98,8 +98,9 @@ export class Tab {
 
     // Waits until fn(arg) is true in the page.
     async waitForFunction(fn, arg, { timeout = 30000 } = {}) {
-        if (!(await waitUntil(() => this.evaluate(fn, arg), timeout))) {
-            throw new Error(`not true within ${timeout} ms: ${fn}`);
+        const limit = new Limit(timeout);
+        if (!(await waitUntil(() => this.evaluate(fn, arg), limit))) {
+            throw new Error(limit.ranOut(`this to be true in the page: ${fn}`));
         }
     }
 
