@@ -161,9 +161,10 @@ DesktopTraits mutter() {
         }
         return launch;
     };
-    // It draws the title bars of X11 windows only, with a close button, and shows those windows
-    // pixel for pixel at a whole scale.
+    // It draws the title bars of X11 windows only, with a close button that shows a press, and
+    // shows those windows pixel for pixel at a whole scale.
     row.closeButtons = true;
+    row.closeButtonsShowPress = true;
     row.xwaylandPixelsOneForOne = true;
     row.whyNoScaledXWaylandMaximise =
         "mutter draws its pointer at the display's scale, taller than the title bar that it "
@@ -266,6 +267,7 @@ DesktopTraits kwin() {
     };
     row.decoratesWaylandWindows = true;
     row.closeButtons = true;
+    row.closeButtonsShowPress = true;
     row.maximiseByDoubleClick = true;
     row.shownAppId = kwin_app_id;
     return row;

@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -559,17 +560,27 @@ bool DesktopSession::libdecor_draws_title_bars() const {
     return waylandGlfwDir.empty();
 }
 
+bool DesktopSession::libdecor_plugin_is_gtk() const {
+    return cairoPluginDir.empty() && fs::exists(libdecorPluginDir + "/libdecor-gtk.so");
+}
+
+// Every compositor and window manager decorates its X11 windows.
+bool DesktopSession::desktop_decorates() const {
+    return setup.platform != ClientPlatform::Wayland || traits.decoratesWaylandWindows;
+}
+
+bool DesktopSession::close_buttons_show_press() const {
+    return desktop_decorates() ? traits.closeButtonsShowPress : libdecor_plugin_is_gtk();
+}
+
 std::vector<CloseControl> DesktopSession::close_controls() const {
     std::vector<CloseControl> controls;
     if (!traits.closeKey.empty()) {
         controls.push_back(CloseControl::CloseKey);
     }
-    // A title bar with buttons comes from the desktop where it decorates the window (every
-    // compositor and window manager decorates its X11 windows), and otherwise from libdecor,
-    // which GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
-    const bool desktopDecorates =
-        setup.platform != ClientPlatform::Wayland || traits.decoratesWaylandWindows;
-    if (desktopDecorates ? traits.closeButtons : libdecor_draws_title_bars()) {
+    // A title bar with buttons comes from the desktop where it decorates the window, and
+    // otherwise from libdecor, which GLFW 3.4 uses; GLFW 3.3's own Wayland title bar has none.
+    if (desktop_decorates() ? traits.closeButtons : libdecor_draws_title_bars()) {
         controls.push_back(CloseControl::CloseButton);
     }
     return controls;
@@ -639,14 +650,12 @@ std::string DesktopSession::why_no_close_control() const {
     if (xServer.run({"xdotool", "mousedown", "1"}) != 0) {
         return failed("xdotool could not press the close button");
     }
-    if (traits.closeButtonsShowHover) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool shown = wait_until(changed_from(hovered), 1s, 50ms);
-        std::printf("figures on %s: the close button %s after %lld ms\n", traits.name.c_str(),
-                    shown ? "showed the press" : "showed no press",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now() - start)
-                                               .count()));
+    const Limit press = 1s;
+    if (!close_buttons_show_press()) {
+        std::this_thread::sleep_for(1s);
+    } else if (!wait_until(changed_from(hovered), press, 50ms)) {
+        xServer.run({"xdotool", "mouseup", "1"});
+        return failed(press.ran_out("the close button to show the press"));
     }
     if (xServer.run({"xdotool", "mouseup", "1"}) != 0) {
         return failed("xdotool could not release the close button");
@@ -707,7 +716,7 @@ double DesktopSession::screen_pixels_per_framebuffer_pixel() const {
 
 std::optional<std::string> DesktopSession::gdk_may_end_it() const {
     if (setup.platform != ClientPlatform::Wayland || !libdecor_draws_title_bars() ||
-        !cairoPluginDir.empty() || !fs::exists(libdecorPluginDir + "/libdecor-gtk.so")) {
+        !libdecor_plugin_is_gtk()) {
         return std::nullopt;
     }
     return "GLFW 3.4 loads libdecor, and libdecor its GTK plugin, wherever the compositor draws "

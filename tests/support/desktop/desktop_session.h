@@ -140,6 +140,11 @@ class DesktopSession {
     std::vector<std::string> wayland_client_env() const;
     std::vector<std::string> as_compositor_user(std::vector<std::string> argv) const;
     bool libdecor_draws_title_bars() const;
+    // Whether libdecor takes GTK's plugin for the title bars it draws: the one it picks where
+    // GTK's is installed, unless the row asks for cairo's.
+    bool libdecor_plugin_is_gtk() const;
+    bool desktop_decorates() const;
+    bool close_buttons_show_press() const;
     ::testing::AssertionResult double_click_title_bar(const ClientArea& window) const;
 
     DesktopSetup setup;

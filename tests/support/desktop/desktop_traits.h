@@ -123,8 +123,10 @@ struct DesktopTraits {
     bool decoratesWaylandWindows = false;
     bool closeButtons = false;
     // Whether its close buttons show the pointer over them (a hover highlight), the sign that
-    // the title bar has seen the pointer there before a click.
+    // the title bar has seen the pointer there before a click, and whether its own show a
+    // press. (libdecor's show both with GTK's plugin, and with cairo's the hover alone.)
     bool closeButtonsShowHover = true;
+    bool closeButtonsShowPress = false;
     // The key that closes the focused window; empty where it has none.
     std::string closeKey;
     // Why a window of the program may have no close control here, where it may have none.
