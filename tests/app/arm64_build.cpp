@@ -18,7 +18,8 @@ ProgramBuild arm64_build() {
             gl_driver("Llvmpipe").versionPattern,
             nullptr,
             3,
-            "scripts/build-arm64"};
+            "scripts/build-arm64",
+            nullptr};
 }
 
 std::string arm64_swap_log_library() {

@@ -71,6 +71,7 @@ const ProgramBuild package{
     nullptr,
     3,
     "scripts/build-deb",
+    nullptr,
 };
 
 // A value of the desktop entry's main group.

@@ -16,7 +16,8 @@ ProgramBuild native_build(const GlDriver& driver) {
             driver.versionPattern,
             nullptr,
             3,
-            "cmake --build"};
+            "cmake --build",
+            nullptr};
 }
 
 std::vector<ProgramBuild> native_builds() {

@@ -32,6 +32,7 @@ struct ProgramBuild {
     TextAsLines asLines;             // how its text streams read as lines, if not as they are
     long long idleTicksLimit;        // the clock ticks an idle window may take in 3 s
     const char* builtBy;             // the command that makes the build
+    const char* killedBy;            // what kills it with SIGKILL at its end, if anything may
 
     // What starts it: its runner, its path and its environment.
     ProgramCommand command() const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <regex>
 #include <string>
@@ -50,6 +52,10 @@ void ProgramRunTest::wait_until_resting() {
 void ProgramRunTest::expect_clean_exit(const std::string& stdoutAfterStartup,
                                        const std::string& stderrPattern) {
     ::expect_clean_exit(run->process(), 20s, stdoutAfterStartup, stderrPattern, build().asLines);
+    if (build().killedBy != nullptr && run->process().term_signal() == SIGKILL) {
+        ADD_FAILURE() << "SIGKILL, under " << build().name << ", comes from " << build().killedBy
+                      << ": its end took that long; the machine may be loaded";
+    }
 }
 
 std::string ProgramRunTest::printed() const {

@@ -31,18 +31,25 @@ std::string lines_without_cr(const std::string& text) {
 const std::string windowsBuild = QUILLMOSS_WINDOWS_BUILD;
 const std::string unpacked = windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED;
 
+// wineserver kills a process with SIGKILL when it has not ended half a second after it left the
+// server, and its exit status is then lost. The program leaves the server as it ends, and then
+// waits only for Mesa's thread of the shader cache on disk, which Mesa runs at the lowest
+// priority: on a loaded machine, with writes pending, that took longer. Without the disk cache
+// nothing is left to wait for.
 const ProgramBuild windows{
     "Windows",
     unpacked,
     unpacked + "/RedLeavesTexture.bmp",
     unpacked + "/quillmoss.exe",
     {"wine"},
-    {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all"},
+    {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all",
+     "MESA_SHADER_CACHE_DISABLE=true"},
     gl_driver("Llvmpipe").rendererPattern,
     gl_driver("Llvmpipe").versionPattern,
     lines_without_cr,
     30,
     "scripts/build-windows",
+    "wineserver, which kills a process that has not ended half a second after it left the server",
 };
 
 } // namespace
