@@ -19,11 +19,12 @@ MachineLoad machine_load();
 
 // A limit on a wait: the time that it gives a thing on an idle machine, times the tasks per
 // processor where there are more than one, as the machine's load was when the limit was made.
-// Every wait of the lab has one: a duration given where a limit is asked for becomes one.
+// Every wait of the lab has one: a duration given where a limit is asked for becomes one, on
+// purpose implicitly.
 class Limit {
   public:
     template <typename Rep, typename Period>
-    Limit(std::chrono::duration<Rep, Period> idle) // NOLINT: every wait's time is a limit
+    Limit(std::chrono::duration<Rep, Period> idle)
         : Limit(std::chrono::duration_cast<std::chrono::milliseconds>(idle), machine_load()) {}
     Limit(std::chrono::milliseconds idle, MachineLoad load);
 
