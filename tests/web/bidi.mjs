@@ -1,13 +1,14 @@
-// Firefox driven over WebDriver BiDi, with Node's own modules only: Firefox has no DevTools
-// pipe, so the lab starts it with --remote-debugging-port, reads the WebSocket address that it
-// prints on standard error, and speaks BiDi's JSON commands over that (websocket.mjs).
+// Firefox driven over WebDriver BiDi: Firefox has no DevTools pipe, so the lab starts it with
+// --remote-debugging-port, reads the WebSocket address that it prints on standard error, and
+// speaks BiDi's JSON commands over that, with the WebSocket client of Debian's node-ws (the same
+// path on Debian 12 and 13).
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { CommandChannel, closeBrowser } from "./commands.mjs";
 import { keyDefinition } from "./keys.mjs";
 import { waitUntil } from "./wait.mjs";
-import { WebSocket } from "./websocket.mjs";
+import WebSocket from "/usr/share/nodejs/ws/wrapper.mjs";
 
 // One BiDi session. send() returns a command's result; every event is emitted by its method
 // name, with its parameters.
@@ -18,7 +19,8 @@ class Connection extends CommandChannel {
         super();
         this.#socket = socket;
         socket.on("message", json => this.#read(JSON.parse(json)));
-        socket.on("close", error => this.fail(error ?? new Error("the BiDi session was closed")));
+        socket.on("error", error => this.fail(error));
+        socket.on("close", () => this.fail(new Error("the BiDi session was closed")));
     }
 
     send(method, params = {}) {
@@ -37,6 +39,15 @@ class Connection extends CommandChannel {
             this.emit(message.method, message.params);
         }
     }
+}
+
+// A WebSocket open to the address, once it is open.
+function connect(address) {
+    const socket = new WebSocket(address);
+    return new Promise((resolve, reject) => {
+        socket.once("open", () => resolve(socket));
+        socket.once("error", reject);
+    });
 }
 
 // A profile of its own makes a new user's Firefox: user.js keeps it from opening its first-run
@@ -84,7 +95,7 @@ export async function launchFirefox(executable, { profile, display, proxyPort, p
         });
         ended.then(code => reject(new Error(`firefox ended (${code}): ${said}`)));
     });
-    const connection = new Connection(await WebSocket.connect(`${await address}/session`));
+    const connection = new Connection(await connect(`${await address}/session`));
     ended.then(code => connection.fail(new Error(`firefox ended (${code}): ${said}`)));
     await connection.send("session.new", { capabilities: {} });
     await connection.send("session.subscribe", { events: ["log.entryAdded"] });
