@@ -1,5 +1,6 @@
 // Serves a folder on the loopback address, for the web page: node serve-web.mjs FOLDER [PORT].
 // Prints the page's address once it listens; port 0, the default, takes any free port.
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
@@ -10,9 +11,13 @@ const types = {
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 };
 
-// A server of the folder's files, without listings and without anything outside it.
+// A server of the folder's files, without listings and without anything outside it. A browser
+// may keep what it was sent, but asks again each time whether it has changed: each answer names
+// its file's content (ETag), and a request that names the same content gets a 304 without it.
 export function serveFolder(folder) {
     const root = normalize(folder + sep);
     return createServer(async (request, response) => {
@@ -30,11 +35,17 @@ export function serveFolder(folder) {
         }
         try {
             const body = await readFile(file);
-            response.writeHead(200, {
+            const etag = `"${createHash("sha256").update(body).digest("base64url")}"`;
+            const headers = {
                 "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                "Cache-Control": "no-store",
-            });
-            response.end(body);
+                "Cache-Control": "no-cache",
+                ETag: etag,
+            };
+            if (request.headers["if-none-match"] === etag) {
+                response.writeHead(304, headers).end();
+            } else {
+                response.writeHead(200, headers).end(body);
+            }
         } catch {
             response.writeHead(404).end();
         }
