@@ -133,11 +133,9 @@ class FirefoxTab {
     };
 
     // A new tab in front that runs initScript in every document before the document's own
-    // scripts, with the viewport of the lab's Chromium.
+    // scripts.
     static async open(connection, initScript) {
         const { context } = await connection.send("browsingContext.create", { type: "tab" });
-        await connection.send("browsingContext.setViewport",
-            { context, viewport: { width: 1000, height: 1000 } });
         await connection.send("script.addPreloadScript",
             { functionDeclaration: String(initScript), contexts: [context] });
         return new FirefoxTab(connection, context);
@@ -220,6 +218,28 @@ class FirefoxTab {
             { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 },
         ]),
     };
+
+    touch = {
+        // Touches the screen there with one finger, and lifts it: a tap.
+        tap: (x, y) => this.#perform({
+            type: "pointer", id: "finger", parameters: { pointerType: "touch" }, actions: [
+                { type: "pointerMove", x: Math.round(x), y: Math.round(y) },
+                { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 },
+            ],
+        }),
+    };
+
+    // Shows the tab in a window whose viewport is the screen's size in CSS pixels. The ratio of
+    // device pixels is the whole browser's, its layout.css.devPixelsPerPx preference, which
+    // the lab sets for the screen.
+    emulateScreen({ width, height }) {
+        return this.#send("browsingContext.setViewport", { viewport: { width, height } });
+    }
+
+    // Another ratio of device pixels, for this tab, as browser zoom or another screen gives.
+    setPixelRatio(ratio) {
+        return this.#send("browsingContext.setViewport", { devicePixelRatio: ratio });
+    }
 
     // Chooses these files in the file input that the selector finds, as a user would: the input
     // then fires its input and change events.

@@ -1,7 +1,7 @@
 // One tab of Chromium, driven over its own DevTools session: navigation, script evaluated in
-// the page, waiting for a condition, real key presses and mouse clicks, files set on a file
-// input, screenshots, and the console's messages as they come. A Firefox tab (bidi.mjs) has the
-// same calls.
+// the page, waiting for a condition, real key presses, mouse clicks and taps, the screen it is
+// shown on, files set on a file input, screenshots, and the console's messages as they come. A
+// Firefox tab (bidi.mjs) has the same calls, which the lab names (lab.mjs).
 import { resolve } from "node:path";
 import { keyDefinition } from "./keys.mjs";
 import { waitUntil } from "./wait.mjs";
@@ -143,6 +143,28 @@ export class Tab {
     #mouse(type, x, y, button, buttons) {
         return this.#send("Input.dispatchMouseEvent",
             { type, x, y, button, buttons, clickCount: button === "none" ? 0 : 1 });
+    }
+
+    touch = {
+        // Touches the screen there with one finger, and lifts it: a tap.
+        tap: (x, y) => this.#send("Input.synthesizeTapGesture",
+            { x, y, gestureSourceType: "touch" }),
+    };
+
+    #screen;
+
+    // Shows the tab as a screen of this size in CSS pixels, and this ratio of device pixels,
+    // shows it: a phone's or tablet's lays the page out by its viewport meta tag, and has touch.
+    async emulateScreen(screen) {
+        this.#screen = screen;
+        await this.#send("Emulation.setDeviceMetricsOverride", { width: screen.width,
+            height: screen.height, deviceScaleFactor: screen.ratio, mobile: screen.mobile });
+        await this.#send("Emulation.setTouchEmulationEnabled", { enabled: true });
+    }
+
+    // The same screen at another ratio of device pixels, as browser zoom or another screen gives.
+    setPixelRatio(ratio) {
+        return this.emulateScreen({ ...this.#screen, ratio });
     }
 
     // Chooses these files in the file input that the selector finds, as a user would: the input
