@@ -66,6 +66,9 @@ export const browsers = {
             chromiumArguments(options)),
         doesPageWork: ({ commandLine }) => /--type=(renderer|gpu-process)/.test(commandLine),
         makesNoConnectionOfItsOwn: false,
+        // Its device emulation changes the ratio of device pixels under a page that is open
+        // without telling the page: no resize event, no change of a resolution media query.
+        tellsRatioChange: false,
     },
     Firefox: {
         launch: ({ profile, display, proxyPort, withoutWebgl2, screen }) => launchFirefox(
@@ -78,6 +81,7 @@ export const browsers = {
             }),
         doesPageWork: ({ name }) => name === "Isolated Web Co",
         makesNoConnectionOfItsOwn: true,
+        tellsRatioChange: true,
     },
 };
 // The screens a page is seen on, each a row: its viewport in CSS pixels and its ratio of device
@@ -279,6 +283,10 @@ export async function canvasBox(page) {
     });
 }
 
+// The status line that the page shows once the program has ended with this status.
+export const endedStatus = status =>
+    `Quillmoss ended with status ${status}. The button "Start Quillmoss again" runs it again.`;
+
 export async function statusText(page) {
     return page.evaluate(() => document.getElementById("status").textContent);
 }
@@ -420,13 +428,47 @@ export async function chooseFiles(page, files) {
 
 // Clicks the page's button for its own files, with the mouse, and waits for the new run.
 export async function backToPageFiles(page) {
-    const { x, y } = await page.evaluate(() => {
-        const button = document.getElementById("page-files");
-        button.scrollIntoView({ block: "nearest" });
-        const box = button.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-    });
+    const { x, y } = await centreOf(page, "#page-files");
     await restarted(page, () => page.mouse.click(x, y));
+}
+
+// The canvas's size on the page in CSS pixels and its drawing buffer's in device pixels, the
+// ratio of the two, and the page's width, its viewport's and what it lays out: { box: [width,
+// height, right edge], buffer: [width, height], ratio, viewport, laidOut }.
+export async function canvasLayout(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        const box = canvas.getBoundingClientRect();
+        return {
+            box: [box.width, box.height, box.right], buffer: [canvas.width, canvas.height],
+            ratio: devicePixelRatio, viewport: document.documentElement.clientWidth,
+            laidOut: document.documentElement.scrollWidth,
+        };
+    });
+}
+
+// Waits until the canvas's buffer is its size on the page in device pixels, and a frame is
+// drawn at that size after the given count of frames.
+export async function waitForFittedFrame(page, drawnBefore) {
+    await page.waitForFunction(count => {
+        const canvas = document.getElementById("canvas");
+        const box = canvas.getBoundingClientRect();
+        return window.quillmossDraws > count &&
+            canvas.width === Math.round(box.width * devicePixelRatio) &&
+            canvas.height === Math.round(box.height * devicePixelRatio);
+    }, drawnBefore);
+    await afterTwoAnimationFrames(page);
+}
+
+// The centre of the element that the selector finds, scrolled into view, in CSS pixels of the
+// viewport: where a click or a tap on it lands.
+export async function centreOf(page, selector) {
+    return page.evaluate(found => {
+        const element = document.querySelector(found);
+        element.scrollIntoView({ block: "nearest" });
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    }, selector);
 }
 
 // The page's line on the files that the program reads, and whether its button is enabled.
