@@ -147,8 +147,11 @@ export class Tab {
 
     touch = {
         // Touches the screen there with one finger, and lifts it: a tap.
-        tap: (x, y) => this.#send("Input.synthesizeTapGesture",
-            { x, y, gestureSourceType: "touch" }),
+        tap: async (x, y) => {
+            await this.#send("Input.dispatchTouchEvent",
+                { type: "touchStart", touchPoints: [{ x, y }] });
+            await this.#send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        },
     };
 
     #screen;
