@@ -69,6 +69,8 @@ export const browsers = {
         // Its device emulation changes the ratio of device pixels under a page that is open
         // without telling the page: no resize event, no change of a resolution media query.
         tellsRatioChange: false,
+        // It tells why a page could not be installed as an application (tab.mjs).
+        reportsInstallability: true,
     },
     Firefox: {
         launch: ({ profile, display, proxyPort, withoutWebgl2, screen }) => launchFirefox(
@@ -82,6 +84,7 @@ export const browsers = {
         doesPageWork: ({ name }) => name === "Isolated Web Co",
         makesNoConnectionOfItsOwn: true,
         tellsRatioChange: true,
+        reportsInstallability: false,
     },
 };
 // The screens a page is seen on, each a row: its viewport in CSS pixels and its ratio of device

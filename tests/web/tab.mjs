@@ -195,6 +195,13 @@ export class Tab {
         return Buffer.from(data, "base64");
     }
 
+    // What keeps the page from being installed as an application, as Chromium tells it: the
+    // error ids ("no-manifest", ...), none for a page that can be.
+    async installabilityErrors() {
+        const { installabilityErrors } = await this.#send("Page.getInstallabilityErrors");
+        return installabilityErrors.map(error => error.errorId);
+    }
+
     async close() {
         this.#connection.off("Runtime.consoleAPICalled", this.#console);
         this.#connection.off("Runtime.exceptionThrown", this.#exception);
