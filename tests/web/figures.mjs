@@ -62,6 +62,13 @@ async function visit(browserLab, page) {
     await lab.sleep(idleTime);
     const after = lab.processFigures(browserLab);
     const frames = (await lab.draws(tab)) - framesBefore;
+    // Each visit is a first one, from the network: a page's service worker, which serves the
+    // visits after the first from its cache, goes with the files it kept.
+    await tab.evaluate(async () => {
+        const registrations = await navigator.serviceWorker?.getRegistrations() ?? [];
+        await Promise.all(registrations.map(registration => registration.unregister()));
+        await Promise.all((await caches.keys()).map(name => caches.delete(name)));
+    });
     await tab.close();
     return {
         firstFrame, frames, ticks: after.ticks - before.ticks,
