@@ -24,13 +24,28 @@ const quillmossPage = (() => {
     let current = null; // the run on the canvas: its module, canvas, and a promise of its end
     let ownFiles = new Map(); // a file name to its bytes, or to null for no such file
 
+    // The browser's console takes the program's lines in a batch once the program gives the
+    // page control, after the frame it is drawing: a line costs the console far more than it
+    // costs the page (some 40 ms for the six start-up lines in a Firefox under a driver), and
+    // would hold the first frame back.
+    const forConsole = [];
+    function toConsole(text, stream) {
+        if (forConsole.push([text, stream]) === 1) {
+            queueMicrotask(() => {
+                for (const [line, from] of forConsole.splice(0)) {
+                    (from === "stderr" ? console.error : console.log)(line);
+                }
+            });
+        }
+    }
+
     // One line of the program's output, on the page and in the browser's console.
     function show(text, stream) {
         const line = document.createElement("span");
         line.className = stream;
         line.textContent = text + "\n";
         output.append(line);
-        (stream === "stderr" ? console.error : console.log)(text);
+        toConsole(text, stream);
     }
 
     // Which files the run reads, the user's or the page's own.
@@ -276,12 +291,14 @@ const quillmossPage = (() => {
     start();
     // The service worker keeps the page's files for the next visits, also without a network.
     // It fetches them all once more when it is installed, so it is registered only once the
-    // page has its own; a browser that has no service workers, or refuses this one, still runs
-    // the page from the network.
+    // page has its own, and once the browser is idle, after the program's first frame: its
+    // work would otherwise delay that frame. A browser that has no service workers, or refuses
+    // this one, still runs the page from the network.
     if ("serviceWorker" in navigator) {
-        addEventListener("load", () => {
+        const whenIdle = window.requestIdleCallback ?? (callback => setTimeout(callback, 0));
+        addEventListener("load", () => whenIdle(() => {
             navigator.serviceWorker.register("service-worker.js").catch(() => {});
-        });
+        }));
     }
 
     // For the browser lab's tests only, not for the page itself:

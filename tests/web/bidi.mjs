@@ -74,7 +74,8 @@ function writeProfile(profile, proxyPort, more) {
 
 // Starts Firefox in a window on this X display, with a fresh profile in that folder, the
 // preferences besides the lab's own, and its own connections sent to the proxy's port. Returns
-// the browser: its process id, openTab(initScript) and close(), once the session is made.
+// the browser: its process id, openTab(initScript, options) and close(), once the session is
+// made.
 export async function launchFirefox(executable, { profile, display, proxyPort, preferences }) {
     writeProfile(profile, proxyPort, preferences);
     const child = spawn(executable, ["--profile", profile, "--no-remote", "--new-instance",
@@ -98,10 +99,9 @@ export async function launchFirefox(executable, { profile, display, proxyPort, p
     const connection = new Connection(await connect(`${await address}/session`));
     ended.then(code => connection.fail(new Error(`firefox ended (${code}): ${said}`)));
     await connection.send("session.new", { capabilities: {} });
-    await connection.send("session.subscribe", { events: ["log.entryAdded"] });
     return {
         pid: child.pid,
-        openTab: initScript => FirefoxTab.open(connection, initScript),
+        openTab: (initScript, options) => FirefoxTab.open(connection, initScript, options),
         async close() {
             await closeBrowser(connection, "browser.close", child, ended);
             connection.close();
@@ -133,9 +133,13 @@ class FirefoxTab {
     };
 
     // A new tab in front that runs initScript in every document before the document's own
-    // scripts.
-    static async open(connection, initScript) {
+    // scripts, and whose console the lab reads unless told not to.
+    static async open(connection, initScript, { readsConsole = true } = {}) {
         const { context } = await connection.send("browsingContext.create", { type: "tab" });
+        if (readsConsole) {
+            await connection.send("session.subscribe",
+                { events: ["log.entryAdded"], contexts: [context] });
+        }
         await connection.send("script.addPreloadScript",
             { functionDeclaration: String(initScript), contexts: [context] });
         return new FirefoxTab(connection, context);

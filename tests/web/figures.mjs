@@ -53,7 +53,8 @@ const pages = pageArguments.map(argument => {
 // frame, falls on it.
 async function visit(browserLab, page) {
     await lab.waitUntilQuiet(browserLab);
-    const tab = await lab.openPage(browserLab, page.address);
+    // as a user's browser shows it, with no driver reading its console
+    const tab = await lab.openPage(browserLab, page.address, { readsConsole: false });
     await tab.waitForFunction(() => window.quillmossDraws > 0, null, { timeout: 60000 });
     const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);
     await lab.waitUntilQuiet(browserLab, tab);

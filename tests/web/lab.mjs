@@ -232,9 +232,10 @@ const countDraws = () => {
 
 // A new tab on the page (or on another address), with its draws counted, and the program's
 // lines as they come.
-// On the lab's screen.
-export async function openPage(lab, address = lab.address) {
-    const page = await lab.browser.openTab(countDraws);
+// On the lab's screen, with its console read unless { readsConsole: false }: a driver that reads
+// a page's console makes each line it writes cost the page more.
+export async function openPage(lab, address = lab.address, options = {}) {
+    const page = await lab.browser.openTab(countDraws, options);
     checkTabCalls(page);
     await page.emulateScreen(lab.screen);
     await page.goto(address);

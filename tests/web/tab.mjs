@@ -43,14 +43,17 @@ export class Tab {
     };
 
     // A new blank tab that runs initScript in every document before the document's own scripts,
-    // and that counts as focused, so that it takes key presses as a tab in front does.
-    static async open(connection, initScript) {
+    // and that counts as focused, so that it takes key presses as a tab in front does; the lab
+    // reads its console unless told not to.
+    static async open(connection, initScript, { readsConsole = true } = {}) {
         const { targetId } = await connection.send("Target.createTarget", { url: "about:blank" });
         const { sessionId } = await connection.send("Target.attachToTarget",
             { targetId, flatten: true });
         const tab = new Tab(connection, targetId, sessionId);
         await tab.#send("Page.enable");
-        await tab.#send("Runtime.enable");
+        if (readsConsole) {
+            await tab.#send("Runtime.enable");
+        }
         await tab.#send("Emulation.setFocusEmulationEnabled", { enabled: true });
         await tab.#send("Page.addScriptToEvaluateOnNewDocument", { source: `(${initScript})();` });
         return tab;
