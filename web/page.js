@@ -77,14 +77,15 @@ const quillmossPage = (() => {
     // framebuffer-size callback sets the viewport, as on the desktop. Only while it runs: GLFW
     // leaves the canvas 1 by 1 pixel at the end, and the page's style keeps its place.
     function fitBuffer(canvas) {
-        if (!current || current.canvas !== canvas || current.ended || !current.module.setCanvasSize) {
+        const run = current;
+        if (!run || run.canvas !== canvas || run.ended || !run.module.setCanvasSize) {
             return;
         }
         const box = canvas.getBoundingClientRect();
         const width = Math.max(1, Math.round(box.width * devicePixelRatio));
         const height = Math.max(1, Math.round(box.height * devicePixelRatio));
         if (canvas.width !== width || canvas.height !== height) {
-            current.module.setCanvasSize(width, height);
+            run.module.setCanvasSize(width, height);
         }
     }
 
@@ -124,9 +125,10 @@ const quillmossPage = (() => {
 
     // GLFW takes keys from the whole window, and Tab and Backspace away from the page. As a
     // desktop window does, the program gets keys only while its canvas has focus, and never
-    // Tab, which moves the focus on: any other key stops here, on its way to GLFW's listeners on
-    // the window, which come after these. The page listens to no key itself, and what a key
-    // does by default, in a button or the file chooser, it still does.
+    // Tab, which moves the focus on: Tab, and every key while the canvas has no focus, stops
+    // here, on its way to GLFW's listeners on the window, which come after these. The page
+    // listens to no key itself, and what a key does by default, in a button or the file
+    // chooser, and Tab's move, it still does.
     for (const type of ["keydown", "keypress", "keyup"]) {
         window.addEventListener(type, event => {
             if (event.key === "Tab" || !current || document.activeElement !== current.canvas) {

@@ -150,7 +150,8 @@ test("a lost context is said so, and once the browser gives it back the picture 
     "again in it", async () => {
         const page = await lab.drawnPage(browserLab);
         await loseContext(page);
-        await page.waitForFunction(() => /taken/.test(document.getElementById("status").textContent));
+        await page.waitForFunction(() =>
+            /taken/.test(document.getElementById("status").textContent));
         await page.waitForFunction(() =>
             document.getElementById("run-control").textContent === "Start Quillmoss again");
         assert.deepEqual(await shown(page), lost);

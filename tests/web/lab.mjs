@@ -262,7 +262,8 @@ export const afterTwoAnimationFrames = page => page.evaluate(() => new Promise(r
 // run's first frame.
 async function waitForRunDrawn(page, drawnBefore, timeout) {
     await page.waitForFunction(count => window.quillmossDraws > count &&
-        [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
+        [...document.querySelectorAll("#output span")]
+            .some(span => span.textContent === "Press ESCAPE to exit.\n"),
         drawnBefore, { timeout });
 }
 
