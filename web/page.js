@@ -1,5 +1,8 @@
 // Runs Quillmoss on the page's canvas: with the two files the page comes with, or with files of
-// one's own chosen or dropped onto the page, which start the program again.
+// one's own chosen or dropped onto the page, which start the program again. The canvas fits the
+// page and draws in the screen's own pixels; a control ends the program and starts it again;
+// a lost WebGL context starts it again once the browser gives the context back; and a service
+// worker keeps the page's files for visits without a network.
 "use strict";
 
 const quillmossPage = (() => {
@@ -9,14 +12,32 @@ const quillmossPage = (() => {
     const wakeProperty = "quillmossWake";
     // The status with which the program ends when it has no window, and so no context.
     const noWindowStatus = -1;
+    // How long the page waits for a lost context to come back before it says that it has not.
+    const contextReturnTime = 5000; // ms
 
     const output = document.getElementById("output");
     const statusLine = document.getElementById("status");
     const noWebgl2 = document.getElementById("no-webgl2");
     const filesInUse = document.getElementById("files-in-use");
     const pageFiles = document.getElementById("page-files");
-    let current = null; // the run on the canvas: its module, and a promise of its end
+    const runControl = document.getElementById("run-control");
+    let current = null; // the run on the canvas: its module, canvas, and a promise of its end
     let ownFiles = new Map(); // a file name to its bytes, or to null for no such file
+
+    // The browser's console takes the program's lines in a batch once the program gives the
+    // page control, after the frame it is drawing: a line costs the console far more than it
+    // costs the page (some 40 ms for the six start-up lines in a Firefox under a driver), and
+    // would hold the first frame back.
+    const forConsole = [];
+    function toConsole(text, stream) {
+        if (forConsole.push([text, stream]) === 1) {
+            queueMicrotask(() => {
+                for (const [line, from] of forConsole.splice(0)) {
+                    (from === "stderr" ? console.error : console.log)(line);
+                }
+            });
+        }
+    }
 
     // One line of the program's output, on the page and in the browser's console.
     function show(text, stream) {
@@ -24,7 +45,7 @@ const quillmossPage = (() => {
         line.className = stream;
         line.textContent = text + "\n";
         output.append(line);
-        (stream === "stderr" ? console.error : console.log)(text);
+        toConsole(text, stream);
     }
 
     // Which files the run reads, the user's or the page's own.
@@ -51,33 +72,78 @@ const quillmossPage = (() => {
         return `A square of ${picture}, on black, as Quillmoss draws it${shaders}`;
     }
 
+    // The canvas's drawing buffer is its size on the page in the screen's own pixels, whatever
+    // size GLFW gives it: the program then draws as sharp as the screen shows, and its
+    // framebuffer-size callback sets the viewport, as on the desktop. Only while it runs: GLFW
+    // leaves the canvas 1 by 1 pixel at the end, and the page's style keeps its place.
+    function fitBuffer(canvas) {
+        const run = current;
+        if (!run || run.canvas !== canvas || run.ended || !run.module.setCanvasSize) {
+            return;
+        }
+        const box = canvas.getBoundingClientRect();
+        const width = Math.max(1, Math.round(box.width * devicePixelRatio));
+        const height = Math.max(1, Math.round(box.height * devicePixelRatio));
+        if (canvas.width !== width || canvas.height !== height) {
+            run.module.setCanvasSize(width, height);
+        }
+    }
+
+    // The buffer follows the canvas's size on the page (a window resized, a page reflowed), a
+    // size that GLFW sets, and the screen's ratio of pixels (browser zoom, another screen).
+    function followPageSize(canvas) {
+        new ResizeObserver(() => fitBuffer(canvas)).observe(canvas);
+        new MutationObserver(() => fitBuffer(canvas))
+            .observe(canvas, { attributes: true, attributeFilter: ["width", "height"] });
+    }
+    function followPixelRatio() {
+        matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+            if (current) {
+                fitBuffer(current.canvas);
+            }
+            followPixelRatio();
+        }, { once: true });
+    }
+    followPixelRatio();
+
     // A canvas of its own for each run, so that nothing of an earlier one stays on it, with the
-    // page's role and label for it.
-    function freshCanvas(files) {
+    // page's role for it, in the tab order.
+    function freshCanvas() {
         const canvas = document.createElement("canvas");
         canvas.id = "canvas";
         canvas.setAttribute("role", "img");
-        canvas.setAttribute("aria-label", canvasLabel(files));
         canvas.width = 800;
         canvas.height = 600;
-        canvas.tabIndex = -1;
+        canvas.tabIndex = 0;
         canvas.addEventListener("contextmenu", event => event.preventDefault());
+        canvas.addEventListener("webglcontextlost", event => contextLost(canvas, event));
+        canvas.addEventListener("webglcontextrestored", () => contextRestored(canvas));
+        followPageSize(canvas);
         document.getElementById("canvas").replaceWith(canvas);
         return canvas;
     }
 
-    // GLFW leaves the canvas 1 by 1 pixel when the program ends, which would move the page's
-    // text up. This follows the sizes the run gives the canvas, and returns what gives it back
-    // the last of them, blank, once the run has ended.
-    function keepShownSize(canvas) {
-        let shown = { width: canvas.width, height: canvas.height };
-        new MutationObserver(() => {
-            if (canvas.width !== 1 || canvas.height !== 1) {
-                shown = { width: canvas.width, height: canvas.height };
+    // GLFW takes keys from the whole window, and Tab and Backspace away from the page. As a
+    // desktop window does, the program gets keys only while its canvas has focus, and never
+    // Tab, which moves the focus on: Tab, and every key while the canvas has no focus, stops
+    // here, on its way to GLFW's listeners on the window, which come after these. The page
+    // listens to no key itself, and what a key does by default, in a button or the file
+    // chooser, and Tab's move, it still does.
+    for (const type of ["keydown", "keypress", "keyup"]) {
+        window.addEventListener(type, event => {
+            if (event.key === "Tab" || !current || document.activeElement !== current.canvas) {
+                event.stopImmediatePropagation();
             }
-        }).observe(canvas, { attributes: true, attributeFilter: ["width", "height"] });
-        return () => Object.assign(canvas, shown);
+        }, true);
     }
+
+    // The control beside the canvas: it ends a running program as Escape does, and starts one
+    // that has ended again, with the files in use.
+    function showRunning(running) {
+        runControl.textContent = running ? "End Quillmoss" : "Start Quillmoss again";
+        runControl.disabled = false;
+    }
+    const againHint = 'The button "Start Quillmoss again" runs it again.';
 
     // Without a WebGL 2 context GLFW makes no window; the page then says why, in its own words.
     function explainEnd(status) {
@@ -97,10 +163,40 @@ const quillmossPage = (() => {
         await run.finished;
     }
 
-    async function start() {
+    // A context that the browser takes away (a GPU reset, a driver update, a tab in the
+    // background of a phone) leaves the canvas blank. The program ends, since whatever it made
+    // is gone with the context; the page lets the browser give the context back, and starts the
+    // program again on it then.
+    function contextLost(canvas, event) {
+        event.preventDefault(); // without it, the browser never gives the context back
+        const run = current;
+        if (!run || run.canvas !== canvas || run.ended) {
+            return;
+        }
+        run.lost = setTimeout(() => {
+            statusLine.textContent = 'The WebGL context has not come back. The button "Start ' +
+                'Quillmoss again" runs it again on a new one; a reload of the page does too.';
+        }, contextReturnTime);
+        canvas.setAttribute("aria-label", "A blank canvas: the browser has taken its WebGL " +
+            "context away");
+        statusLine.textContent = "The browser has taken the canvas's WebGL context away. " +
+            "Quillmoss starts again when the browser gives it back.";
+        stop(run);
+    }
+
+    function contextRestored(canvas) {
+        if (current && current.canvas === canvas && current.lost) {
+            clearTimeout(current.lost);
+            start(canvas);
+        }
+    }
+
+    // Starts the program with the files in use, on a fresh canvas or on the one given.
+    async function start(canvasToReuse = null) {
         if (current) {
             const previous = current;
             current = null;
+            clearTimeout(previous.lost);
             await stop(previous);
         }
         output.textContent = "";
@@ -108,14 +204,20 @@ const quillmossPage = (() => {
         noWebgl2.hidden = true;
         const files = new Map(ownFiles);
         showFilesInUse(files);
-        const run = {ended: false};
-        const canvas = freshCanvas(files);
-        const restoreSize = keepShownSize(canvas);
+        showRunning(true);
+        const canvas = canvasToReuse ?? freshCanvas();
+        canvas.setAttribute("aria-label", canvasLabel(files));
+        const run = { ended: false, lost: null, canvas };
         run.finished = new Promise(resolve => {
             const end = text => {
                 run.ended = true;
-                restoreSize();
-                statusLine.textContent = text;
+                if (current === run) {
+                    showRunning(false);
+                    if (!run.lost) {
+                        canvas.setAttribute("aria-label", "A blank canvas: Quillmoss has ended");
+                        statusLine.textContent = `${text} ${againHint}`;
+                    }
+                }
                 resolve();
             };
             run.module = {
@@ -133,7 +235,9 @@ const quillmossPage = (() => {
                     }
                 },
                 onExit: status => {
-                    explainEnd(status);
+                    if (current === run && !run.lost) {
+                        explainEnd(status);
+                    }
                     end(`Quillmoss ended with status ${status}.`);
                 },
                 onAbort: reason => end(`Quillmoss stopped: ${reason}`),
@@ -141,7 +245,8 @@ const quillmossPage = (() => {
         });
         current = run;
         createQuillmoss(run.module);
-        run.module.canvas.focus();
+        fitBuffer(canvas);
+        canvas.focus();
         await run.finished;
     }
 
@@ -158,6 +263,13 @@ const quillmossPage = (() => {
         start();
     }
 
+    runControl.addEventListener("click", () => {
+        if (current && !current.ended) {
+            stop(current);
+        } else {
+            start();
+        }
+    });
     document.getElementById("own-files").addEventListener("change", event => {
         openOwnFiles(event.target.files);
         event.target.value = "";
@@ -176,9 +288,20 @@ const quillmossPage = (() => {
         document.body.classList.remove("dropping");
         openOwnFiles(event.dataTransfer.files);
     });
-    // At once, as the page's last script, without waiting for the page's load event: the
+    // At once, as soon as the page is parsed, without waiting for the page's load event: the
     // program's code and files are on their way already, fetched from the page's head.
     start();
+    // The service worker keeps the page's files for the next visits, also without a network.
+    // It fetches them all once more when it is installed, so it is registered only once the
+    // page has its own, and once the browser is idle, after the program's first frame: its
+    // work would otherwise delay that frame. A browser that has no service workers, or refuses
+    // this one, still runs the page from the network.
+    if ("serviceWorker" in navigator) {
+        const whenIdle = window.requestIdleCallback ?? (callback => setTimeout(callback, 0));
+        addEventListener("load", () => whenIdle(() => {
+            navigator.serviceWorker.register("service-worker.js").catch(() => {});
+        }));
+    }
 
     // For the browser lab's tests only, not for the page itself:
     return {

@@ -1,7 +1,7 @@
 // Serves a folder on the loopback address, for the web page: node serve-web.mjs FOLDER [PORT].
 // Prints the page's address once it listens; port 0, the default, takes any free port.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
 
 const types = {
@@ -10,9 +10,14 @@ const types = {
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 };
 
-// A server of the folder's files, without listings and without anything outside it.
+// A server of the folder's files, without listings and without anything outside it. A browser
+// may keep what it was sent, but asks again each time whether it has changed: each answer names
+// its file's version by its size and time of change (ETag), as common servers do, and a request
+// that names the same version gets a 304 without the file.
 export function serveFolder(folder) {
     const root = normalize(folder + sep);
     return createServer(async (request, response) => {
@@ -29,12 +34,19 @@ export function serveFolder(folder) {
             return;
         }
         try {
-            const body = await readFile(file);
-            response.writeHead(200, {
+            const { size, mtimeMs } = await stat(file);
+            const etag = `"${size.toString(16)}-${Math.round(mtimeMs * 1000).toString(16)}"`;
+            const headers = {
                 "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                "Cache-Control": "no-store",
-            });
-            response.end(body);
+                "Cache-Control": "no-cache",
+                ETag: etag,
+            };
+            if (request.headers["if-none-match"] === etag) {
+                response.writeHead(304, headers).end();
+            } else {
+                const body = await readFile(file);
+                response.writeHead(200, headers).end(body);
+            }
         } catch {
             response.writeHead(404).end();
         }

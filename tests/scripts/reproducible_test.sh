@@ -10,7 +10,9 @@
 #   deb        build/deb: the package and its debug symbols, by scripts/build-deb
 #   deb-arm64  build/deb-arm64: the same for 64-bit ARM, by scripts/build-deb --arm64
 #   windows    build/windows: quillmoss.exe and its zip archive, by scripts/build-windows
-#   web        build/web: every file of the page, by scripts/build-web
+#   web        build/web: every file of the page, by scripts/build-web: the page, its scripts,
+#              the program and its data, the manifest with its icons drawn from the SVG, and the
+#              service worker, whose cache is named for all the others
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source_dir=$1 artifact=$2 build_a=${3:-}
@@ -33,6 +35,14 @@ web) command=(scripts/build-web) folder=build/web ;;
 esac
 [ -n "$build_a" ] && [ -n "$(artifact_files "$build_a" 2>/dev/null)" ] ||
     skip "no build A to compare with; scripts/test makes one"
+
+# Every file that the artifact is made of is among those compared.
+if [ "$artifact" = web ]; then
+    for file in index.html page.js quillmoss.js quillmoss.wasm quillmoss.data \
+        quillmoss.webmanifest quillmoss-192.png quillmoss-512.png service-worker.js; do
+        [ -f "$build_a/Quillmoss/$file" ] || fail "build A has no Quillmoss/$file"
+    done
+fi
 
 # Build B runs in another umask, time zone (fourteen hours east of UTC, which needs no time zone
 # data) and locale than build A, and as the user nobody where the test runs as root. The package

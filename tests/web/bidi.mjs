@@ -1,13 +1,14 @@
-// Firefox driven over WebDriver BiDi, with Node's own modules only: Firefox has no DevTools
-// pipe, so the lab starts it with --remote-debugging-port, reads the WebSocket address that it
-// prints on standard error, and speaks BiDi's JSON commands over that (websocket.mjs).
+// Firefox driven over WebDriver BiDi: Firefox has no DevTools pipe, so the lab starts it with
+// --remote-debugging-port, reads the WebSocket address that it prints on standard error, and
+// speaks BiDi's JSON commands over that, with the WebSocket client of Debian's node-ws (the same
+// path on Debian 12 and 13).
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { CommandChannel, closeBrowser } from "./commands.mjs";
 import { keyDefinition } from "./keys.mjs";
 import { Limit, waitUntil } from "./wait.mjs";
-import { WebSocket } from "./websocket.mjs";
+import WebSocket from "/usr/share/nodejs/ws/wrapper.mjs";
 
 // One BiDi session. send() returns a command's result; every event is emitted by its method
 // name, with its parameters.
@@ -18,7 +19,8 @@ class Connection extends CommandChannel {
         super();
         this.#socket = socket;
         socket.on("message", json => this.#read(JSON.parse(json)));
-        socket.on("close", error => this.fail(error ?? new Error("the BiDi session was closed")));
+        socket.on("error", error => this.fail(error));
+        socket.on("close", () => this.fail(new Error("the BiDi session was closed")));
     }
 
     send(method, params = {}) {
@@ -37,6 +39,15 @@ class Connection extends CommandChannel {
             this.emit(message.method, message.params);
         }
     }
+}
+
+// A WebSocket open to the address, once it is open.
+function connect(address) {
+    const socket = new WebSocket(address);
+    return new Promise((resolve, reject) => {
+        socket.once("open", () => resolve(socket));
+        socket.once("error", reject);
+    });
 }
 
 // A profile of its own makes a new user's Firefox: user.js keeps it from opening its first-run
@@ -63,7 +74,8 @@ function writeProfile(profile, proxyPort, more) {
 
 // Starts Firefox in a window on this X display, with a fresh profile in that folder, the
 // preferences besides the lab's own, and its own connections sent to the proxy's port. Returns
-// the browser: its process id, openTab(initScript) and close(), once the session is made.
+// the browser: its process id, openTab(initScript, options) and close(), once the session is
+// made.
 export async function launchFirefox(executable, { profile, display, proxyPort, preferences }) {
     writeProfile(profile, proxyPort, preferences);
     const child = spawn(executable, ["--profile", profile, "--no-remote", "--new-instance",
@@ -84,13 +96,12 @@ export async function launchFirefox(executable, { profile, display, proxyPort, p
         });
         ended.then(code => reject(new Error(`firefox ended (${code}): ${said}`)));
     });
-    const connection = new Connection(await WebSocket.connect(`${await address}/session`));
+    const connection = new Connection(await connect(`${await address}/session`));
     ended.then(code => connection.fail(new Error(`firefox ended (${code}): ${said}`)));
     await connection.send("session.new", { capabilities: {} });
-    await connection.send("session.subscribe", { events: ["log.entryAdded"] });
     return {
         pid: child.pid,
-        openTab: initScript => FirefoxTab.open(connection, initScript),
+        openTab: (initScript, options) => FirefoxTab.open(connection, initScript, options),
         async close() {
             await closeBrowser(connection, "browser.close", child, ended);
             connection.close();
@@ -122,11 +133,13 @@ class FirefoxTab {
     };
 
     // A new tab in front that runs initScript in every document before the document's own
-    // scripts, with the viewport of the lab's Chromium.
-    static async open(connection, initScript) {
+    // scripts, and whose console the lab reads unless told not to.
+    static async open(connection, initScript, { readsConsole = true } = {}) {
         const { context } = await connection.send("browsingContext.create", { type: "tab" });
-        await connection.send("browsingContext.setViewport",
-            { context, viewport: { width: 1000, height: 1000 } });
+        if (readsConsole) {
+            await connection.send("session.subscribe",
+                { events: ["log.entryAdded"], contexts: [context] });
+        }
         await connection.send("script.addPreloadScript",
             { functionDeclaration: String(initScript), contexts: [context] });
         return new FirefoxTab(connection, context);
@@ -210,6 +223,28 @@ class FirefoxTab {
             { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 },
         ]),
     };
+
+    touch = {
+        // Touches the screen there with one finger, and lifts it: a tap.
+        tap: (x, y) => this.#perform({
+            type: "pointer", id: "finger", parameters: { pointerType: "touch" }, actions: [
+                { type: "pointerMove", x: Math.round(x), y: Math.round(y) },
+                { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 },
+            ],
+        }),
+    };
+
+    // Shows the tab in a window whose viewport is the screen's size in CSS pixels. The ratio of
+    // device pixels is the whole browser's, its layout.css.devPixelsPerPx preference, which
+    // the lab sets for the screen.
+    emulateScreen({ width, height }) {
+        return this.#send("browsingContext.setViewport", { viewport: { width, height } });
+    }
+
+    // Another ratio of device pixels, for this tab, as browser zoom or another screen gives.
+    setPixelRatio(ratio) {
+        return this.#send("browsingContext.setViewport", { devicePixelRatio: ratio });
+    }
 
     // Chooses these files in the file input that the selector finds, as a user would: the input
     // then fires its input and change events.

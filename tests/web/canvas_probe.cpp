@@ -1,6 +1,8 @@
 // The desktop tests' probes of the picture, for a capture of the web page's canvas:
 //
-//   canvas_probe picture CAPTURE.ppm PICTURE.bmp   the square shows the picture
+//   canvas_probe picture CAPTURE.ppm PICTURE.bmp [TEXEL_RADIUS]
+//                                                  the square shows the picture, each sample
+//                                                  within the texels this far around (1.5)
 //   canvas_probe quadrants CAPTURE.ppm             the quadrant picture, upright and unmirrored
 //   canvas_probe uniform CAPTURE.ppm R G B SLACK   the square in one colour
 //   canvas_probe drawn CAPTURE.ppm                 a square of the right extent
@@ -46,8 +48,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         const Screenshot shot = read_ppm(argv[2]);
-        if (what == "picture" && argc == 4) {
-            return report(probe_picture(shot, load_picture(argv[3]), 1.5, 6));
+        if (what == "picture" && (argc == 4 || argc == 5)) {
+            const double texelRadius = argc == 5 ? std::atof(argv[4]) : 1.5;
+            return report(probe_picture(shot, load_picture(argv[3]), texelRadius, 6));
         }
         if (what == "quadrants") {
             return report(probe_quadrants(shot));

@@ -39,7 +39,7 @@ export class Connection extends CommandChannel {
 }
 
 // Starts Chromium with these arguments and a DevTools pipe. Returns the browser: its process id,
-// openTab(initScript) and close(), once it has answered its first command.
+// openTab(initScript, options) and close(), once it has answered its first command.
 export async function launchChromium(executable, args) {
     const child = spawn(executable, [...args, "--remote-debugging-pipe"], {
         stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
@@ -53,7 +53,7 @@ export async function launchChromium(executable, args) {
     await connection.send("Browser.getVersion");
     return {
         pid: child.pid,
-        openTab: initScript => Tab.open(connection, initScript),
+        openTab: (initScript, options) => Tab.open(connection, initScript, options),
         close: () => closeBrowser(connection, "Browser.close", child, ended),
     };
 }

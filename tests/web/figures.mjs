@@ -53,7 +53,8 @@ const pages = pageArguments.map(argument => {
 // frame, falls on it.
 async function visit(browserLab, page) {
     await lab.waitUntilQuiet(browserLab);
-    const tab = await lab.openPage(browserLab, page.address);
+    // as a user's browser shows it, with no driver reading its console
+    const tab = await lab.openPage(browserLab, page.address, { readsConsole: false });
     await tab.waitForFunction(() => window.quillmossDraws > 0, null, { timeout: 60000 });
     const firstFrame = await tab.evaluate(() => window.quillmossFirstDrawAt);
     await lab.waitUntilQuiet(browserLab, tab);
@@ -62,6 +63,13 @@ async function visit(browserLab, page) {
     await lab.sleep(idleTime);
     const after = lab.processFigures(browserLab);
     const frames = (await lab.draws(tab)) - framesBefore;
+    // Each visit is a first one, from the network: a page's service worker, which serves the
+    // visits after the first from its cache, goes with the files it kept.
+    await tab.evaluate(async () => {
+        const registrations = await navigator.serviceWorker?.getRegistrations() ?? [];
+        await Promise.all(registrations.map(registration => registration.unregister()));
+        await Promise.all((await caches.keys()).map(name => caches.delete(name)));
+    });
     await tab.close();
     return {
         firstFrame, frames, ticks: after.ticks - before.ticks,

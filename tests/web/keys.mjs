@@ -5,6 +5,7 @@
 const named = {
     Escape: { code: "Escape", keyCode: 27, webdriver: "\uE00C" },
     Enter: { code: "Enter", keyCode: 13, text: "\r", webdriver: "\uE007" },
+    Tab: { code: "Tab", keyCode: 9, webdriver: "\uE004" },
     Space: { key: " ", code: "Space", keyCode: 32, text: " ", webdriver: " " },
     ArrowLeft: { code: "ArrowLeft", keyCode: 37, webdriver: "\uE012" },
     ArrowUp: { code: "ArrowUp", keyCode: 38, webdriver: "\uE013" },

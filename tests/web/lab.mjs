@@ -66,17 +66,42 @@ export const browsers = {
             chromiumArguments(options)),
         doesPageWork: ({ commandLine }) => /--type=(renderer|gpu-process)/.test(commandLine),
         makesNoConnectionOfItsOwn: false,
+        // Its device emulation changes the ratio of device pixels under a page that is open
+        // without telling the page: no resize event, no change of a resolution media query.
+        tellsRatioChange: false,
+        // It tells why a page could not be installed as an application (tab.mjs).
+        reportsInstallability: true,
     },
     Firefox: {
-        launch: ({ profile, display, proxyPort, withoutWebgl2 }) => launchFirefox(
+        launch: ({ profile, display, proxyPort, withoutWebgl2, screen }) => launchFirefox(
             executable("QUILLMOSS_FIREFOX", "firefox-esr"), {
                 profile, display, proxyPort,
-                preferences: withoutWebgl2 ? { "webgl.enable-webgl2": false } : {},
+                preferences: {
+                    "layout.css.devPixelsPerPx": String(screen.ratio),
+                    ...(withoutWebgl2 ? { "webgl.enable-webgl2": false } : {}),
+                },
             }),
         doesPageWork: ({ name }) => name === "Isolated Web Co",
         makesNoConnectionOfItsOwn: true,
+        tellsRatioChange: true,
+        reportsInstallability: false,
     },
 };
+// The screens a page is seen on, each a row: its viewport in CSS pixels and its ratio of device
+// pixels to CSS pixels, and whether it is a phone's or a tablet's, whose browser lays a page out
+// by its viewport meta tag. Chromium's come from its device emulation, per tab; Firefox's from
+// its window's size and, for the whole browser, the layout.css.devPixelsPerPx preference.
+export const screens = {
+    phone: { width: 390, height: 844, ratio: 3, mobile: true },
+    tablet: { width: 768, height: 1024, ratio: 2, mobile: true },
+    laptop: { width: 1280, height: 800, ratio: 2, mobile: false },
+    desktop: { width: 1280, height: 800, ratio: 1, mobile: false },
+};
+// The ratios of device pixels that a screen, or browser zoom, gives, each a row.
+export const pixelRatios = [1, 1.25, 1.5, 2, 3];
+// The viewport of a lab started without a screen of its own.
+const labViewport = { width: 1000, height: 1000, ratio: 1, mobile: false };
+
 export const browserName = process.env.QUILLMOSS_BROWSER ?? "Chromium";
 export const browser = browsers[browserName];
 if (!browser) {
@@ -102,8 +127,11 @@ async function recordingProxy() {
 // The X display that Firefox's window goes on: a private Xvfb (scripts/lib/private-xvfb), the
 // lab's own until stop(), as the desktop tests have theirs, so that no other test's windows,
 // focus or search for a window titled "Quillmoss" meets Firefox's.
-async function privateXDisplay() {
-    const server = spawn(join(sourceDir, "scripts/lib/private-xvfb"), [],
+// Its screen holds a window of the screen's viewport in device pixels, with the window's frame.
+async function privateXDisplay(screen) {
+    const size = `${Math.ceil(screen.width * screen.ratio) + 400}x` +
+        `${Math.ceil(screen.height * screen.ratio) + 600}`;
+    const server = spawn(join(sourceDir, "scripts/lib/private-xvfb"), [size],
         { stdio: ["ignore", "ignore", "inherit", "pipe"] });
     const number = await new Promise((resolve, reject) => {
         let said = "";
@@ -119,32 +147,72 @@ async function privateXDisplay() {
     return { display: `:${number}`, stop: () => server.kill("SIGTERM") };
 }
 
-// Starts the browser (QUILLMOSS_BROWSER's unless named) with a fresh profile, without WebGL 2 if
-// asked, and the page's server. Returns the lab: the browser, its row, the page's address, the
-// browser's process id, the connections the browser made of its own, and close().
-export async function startLab({ withoutWebgl2 = false, name = browserName } = {}) {
-    const row = browsers[name];
-    const server = serveFolder(pageDir);
+// The page's server, which can be taken down and brought up again on the same address, with
+// the same folder or another: the page's origin, and what the browser keeps for it, stay.
+async function pageServer(folder) {
+    let server = serveFolder(folder);
     const address = await listen(server);
+    const port = new URL(address).port;
+    const down = () => {
+        server.closeAllConnections();
+        return new Promise(resolve => server.close(resolve));
+    };
+    return {
+        address,
+        down,
+        async up(newFolder = folder) {
+            server = serveFolder(newFolder);
+            await listen(server, port);
+        },
+    };
+}
+
+// Starts the browser (QUILLMOSS_BROWSER's unless named) with a fresh profile, without WebGL 2 if
+// asked, on a screen of the table, and the page's server. Returns the lab: the browser, its row,
+// its screen, the page's address and its server, the browser's process id, the connections the
+// browser made of its own, and close().
+export async function startLab({ withoutWebgl2 = false, name = browserName, screen = null } = {}) {
+    const row = browsers[name];
+    const server = await pageServer(pageDir);
     const proxy = await recordingProxy();
-    const screen = name === "Firefox" ? await privateXDisplay() : { display: undefined, stop() {} };
+    const viewport = screen ?? labViewport;
+    const x = name === "Firefox" ? await privateXDisplay(viewport) :
+        { display: undefined, stop() {} };
     const profile = mkdtempSync(join(tmpdir(), `quillmoss-${name.toLowerCase()}-`));
-    const started = await row.launch(
-        { profile, display: screen.display, proxyPort: proxy.port, withoutWebgl2 });
+    const started = await row.launch({ profile, display: x.display, proxyPort: proxy.port,
+        withoutWebgl2, screen: viewport });
     return {
         browser: started,
         row,
-        address,
+        screen: viewport,
+        address: server.address,
+        server,
         pid: started.pid,
         ownConnections: proxy.asked,
         async close() {
             await started.close();
-            server.close();
+            await server.down();
             proxy.close();
-            screen.stop();
+            x.stop();
             rmSync(profile, { recursive: true, force: true });
         },
     };
+}
+
+// The calls that a tab of either browser gives the tests (tab.mjs, bidi.mjs), named once here
+// and checked on every tab the lab opens.
+const tabCalls = ["goto", "evaluate", "waitForFunction", "keyboard.press", "mouse.move",
+    "mouse.click", "touch.tap", "setInputFiles", "screenshot", "emulateScreen", "setPixelRatio",
+    "close"];
+function checkTabCalls(tab) {
+    const missing = tabCalls.filter(call =>
+        typeof call.split(".").reduce((part, name) => part?.[name], tab) !== "function");
+    if (!Array.isArray(tab.consoleLines)) {
+        missing.push("consoleLines");
+    }
+    if (missing.length > 0) {
+        throw new Error(`a tab of the lab's ${browserName} lacks ${missing.join(", ")}`);
+    }
 }
 
 // Counts the frames that the page draws: every draw call of a WebGL 2 context, before any
@@ -164,8 +232,12 @@ const countDraws = () => {
 
 // A new tab on the page (or on another address), with its draws counted, and the program's
 // lines as they come.
-export async function openPage(lab, address = lab.address) {
-    const page = await lab.browser.openTab(countDraws);
+// On the lab's screen, with its console read unless { readsConsole: false }: a driver that reads
+// a page's console makes each line it writes cost the page more.
+export async function openPage(lab, address = lab.address, options = {}) {
+    const page = await lab.browser.openTab(countDraws, options);
+    checkTabCalls(page);
+    await page.emulateScreen(lab.screen);
     await page.goto(address);
     return page;
 }
@@ -186,12 +258,17 @@ export async function draws(page) {
 export const afterTwoAnimationFrames = page => page.evaluate(() => new Promise(resolve =>
     requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
-// Waits until the page shows the Escape hint and then has drawn at least one frame.
-export async function waitForFirstFrame(page, timeout = 60000) {
-    await page.waitForFunction(() => window.quillmossDraws > 0 &&
-        [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
-        null, { timeout });
+// Waits until the page shows the Escape hint and then has drawn more than this many frames: a
+// run's first frame.
+async function waitForRunDrawn(page, drawnBefore, timeout) {
+    await page.waitForFunction(count => window.quillmossDraws > count &&
+        [...document.querySelectorAll("#output span")]
+            .some(span => span.textContent === "Press ESCAPE to exit.\n"),
+        drawnBefore, { timeout });
 }
+
+// Waits until the page shows the Escape hint and then has drawn at least one frame.
+export const waitForFirstFrame = (page, timeout = 60000) => waitForRunDrawn(page, 0, timeout);
 
 // A new tab on the page, once it has drawn its first frame.
 export async function drawnPage(browserLab) {
@@ -210,6 +287,10 @@ export async function canvasBox(page) {
         return [box.width, box.height];
     });
 }
+
+// The status line that the page shows once the program has ended with this status.
+export const endedStatus = status =>
+    `Quillmoss ended with status ${status}. The button "Start Quillmoss again" runs it again.`;
 
 export async function statusText(page) {
     return page.evaluate(() => document.getElementById("status").textContent);
@@ -342,12 +423,10 @@ export async function waitForEnd(page, timeout = 10000) {
 }
 
 // Does what starts the page's program again, and waits until the new run has drawn.
-async function restarted(page, action) {
+export async function restarted(page, action) {
     const before = await draws(page);
     await action();
-    await page.waitForFunction(count => window.quillmossDraws > count &&
-        [...document.querySelectorAll("#output span")].some(s => s.textContent === "Press ESCAPE to exit.\n"),
-        before, { timeout: 30000 });
+    await waitForRunDrawn(page, before, 30000);
 }
 
 // Starts the page's program again with these files, through the page's own-files path.
@@ -357,13 +436,47 @@ export async function chooseFiles(page, files) {
 
 // Clicks the page's button for its own files, with the mouse, and waits for the new run.
 export async function backToPageFiles(page) {
-    const { x, y } = await page.evaluate(() => {
-        const button = document.getElementById("page-files");
-        button.scrollIntoView({ block: "nearest" });
-        const box = button.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-    });
+    const { x, y } = await centreOf(page, "#page-files");
     await restarted(page, () => page.mouse.click(x, y));
+}
+
+// The canvas's size on the page in CSS pixels and its drawing buffer's in device pixels, the
+// ratio of the two, and the page's width, its viewport's and what it lays out: { box: [width,
+// height, right edge], buffer: [width, height], ratio, viewport, laidOut }.
+export async function canvasLayout(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        const box = canvas.getBoundingClientRect();
+        return {
+            box: [box.width, box.height, box.right], buffer: [canvas.width, canvas.height],
+            ratio: devicePixelRatio, viewport: document.documentElement.clientWidth,
+            laidOut: document.documentElement.scrollWidth,
+        };
+    });
+}
+
+// Waits until the canvas's buffer is its size on the page in device pixels, and a frame is
+// drawn at that size after the given count of frames.
+export async function waitForFittedFrame(page, drawnBefore) {
+    await page.waitForFunction(count => {
+        const canvas = document.getElementById("canvas");
+        const box = canvas.getBoundingClientRect();
+        return window.quillmossDraws > count &&
+            canvas.width === Math.round(box.width * devicePixelRatio) &&
+            canvas.height === Math.round(box.height * devicePixelRatio);
+    }, drawnBefore);
+    await afterTwoAnimationFrames(page);
+}
+
+// The centre of the element that the selector finds, scrolled into view, in CSS pixels of the
+// viewport: where a click or a tap on it lands.
+export async function centreOf(page, selector) {
+    return page.evaluate(found => {
+        const element = document.querySelector(found);
+        element.scrollIntoView({ block: "nearest" });
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    }, selector);
 }
 
 // The page's line on the files that the program reads, and whether its button is enabled.

@@ -16,7 +16,7 @@ test("the program ends with status -1, and the page names the missing WebGL 2 an
     async () => {
         const page = await lab.openPage(browserLab);
         await lab.waitForEnd(page);
-        assert.equal(await lab.statusText(page), "Quillmoss ended with status -1.");
+        assert.equal(await lab.statusText(page), lab.endedStatus(-1));
         const stdout = (await lab.outputLines(page)).filter(([stream]) => stream === "stdout");
         assert.deepEqual(stdout, [["stdout", "Failed to create GLFW window!"]]);
         assert.deepEqual(lab.uncaught(page), []);

@@ -38,7 +38,7 @@ async function stderrText(page) {
 async function escapeEndsWithZero(page) {
     await page.keyboard.press("Escape");
     await lab.waitForEnd(page);
-    assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
+    assert.equal(await lab.statusText(page), lab.endedStatus(0));
 }
 
 test("a picture of four quadrants, chosen, stands upright and unmirrored, and the canvas's " +

@@ -1,5 +1,5 @@
 // The page with the files it comes with: what it prints, what it fetches, the picture on its
-// canvas, its keys, a resize of the canvas, and an idle page's processor time.
+// canvas, its keys, and an idle page's processor time; screens.test.mjs has its sizes.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -86,9 +86,10 @@ test("the page at the folder's own address and its old one, with its head, one m
 test("each of the page's files is fetched once, the program's from the preloads at its head",
     async () => {
         const page = await lab.drawnPage(browserLab);
+        // but the icon and the manifest, which a browser fetches as it sees fit
         const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
             .map(entry => [entry.name.split("/").pop(), entry.initiatorType])
-            .filter(([name]) => name !== "quillmoss.svg")); // the icon, listed by Firefox only
+            .filter(([name]) => !["quillmoss.svg", "quillmoss.webmanifest"].includes(name)));
         assert.deepEqual(fetched.sort(), [["page.js", "script"], ["quillmoss.data", "link"],
             ["quillmoss.js", "script"], ["quillmoss.wasm", "link"]]);
         await page.close();
@@ -108,7 +109,7 @@ test("Escape ends the program with status 0, no further frame, and nothing uncau
         const frames = await lab.draws(page);
         await page.keyboard.press("Escape");
         await lab.waitForEnd(page);
-        assert.equal(await lab.statusText(page), "Quillmoss ended with status 0.");
+        assert.equal(await lab.statusText(page), lab.endedStatus(0));
         await lab.afterTwoAnimationFrames(page);
         assert.equal(await lab.draws(page), frames);
         assert.deepEqual(lab.uncaught(page), []);
@@ -129,21 +130,6 @@ test("keys other than Escape, and the mouse, draw nothing and end nothing", asyn
     assert.equal(await lab.statusText(page), "Quillmoss is running.");
     await page.close();
 });
-
-test("a resize of the canvas is drawn again at the new size, which the canvas keeps after the " +
-    "end", async () => {
-        const page = await lab.drawnPage(browserLab);
-        const frames = await lab.draws(page);
-        await page.evaluate(() => quillmossPage.program().setCanvasSize(640, 400));
-        await page.waitForFunction(count => window.quillmossDraws > count, frames);
-        const capture = await lab.captureCanvas(page, join(lab.scratchDir(), "resized.ppm"));
-        assert.equal(lab.probe("picture", capture,
-            join(lab.sourceDir, "data/RedLeavesTexture.bmp")), null);
-        await page.keyboard.press("Escape");
-        await lab.waitForEnd(page);
-        assert.deepEqual(await lab.canvasBox(page), [640, 400]);
-        await page.close();
-    });
 
 test("the processes that do an idle page's work use at most 3 ticks in 3 s", async (t) => {
     const page = await lab.drawnPage(browserLab);

@@ -1,5 +1,5 @@
-// The page's own server: the folder's files and nothing else, and it goes on serving whatever a
-// request holds.
+// The page's own server: the folder's files and nothing else, each asked about again by the
+// browser that keeps it, and it goes on serving whatever a request holds.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -37,3 +37,19 @@ test("answers each request by what it asks for, and keeps serving", async () => 
         assert.equal(await response.text(), body, path);
     }
 });
+
+test("lets a browser keep a file but ask again, and answers 304 while it has not changed",
+    async () => {
+        const first = await fetch(`${origin}/index.html`);
+        assert.equal(first.headers.get("cache-control"), "no-cache");
+        const etag = first.headers.get("etag");
+        assert.match(etag, /^"[\w-]+"$/);
+        const again = await fetch(`${origin}/index.html`, { headers: { "If-None-Match": etag } });
+        assert.equal(again.status, 304);
+        assert.equal(await again.text(), "");
+        writeFileSync(join(folder, "index.html"), "the page, changed");
+        const changed = await fetch(`${origin}/index.html`, { headers: { "If-None-Match": etag } });
+        assert.equal(changed.status, 200);
+        assert.equal(await changed.text(), "the page, changed");
+        assert.notEqual(changed.headers.get("etag"), etag);
+    });

@@ -1,7 +1,7 @@
 // One tab of Chromium, driven over its own DevTools session: navigation, script evaluated in
-// the page, waiting for a condition, real key presses and mouse clicks, files set on a file
-// input, screenshots, and the console's messages as they come. A Firefox tab (bidi.mjs) has the
-// same calls.
+// the page, waiting for a condition, real key presses, mouse clicks and taps, the screen it is
+// shown on, files set on a file input, screenshots, and the console's messages as they come. A
+// Firefox tab (bidi.mjs) has the same calls, which the lab names (lab.mjs).
 import { resolve } from "node:path";
 import { keyDefinition } from "./keys.mjs";
 import { Limit, waitUntil } from "./wait.mjs";
@@ -43,14 +43,17 @@ export class Tab {
     };
 
     // A new blank tab that runs initScript in every document before the document's own scripts,
-    // and that counts as focused, so that it takes key presses as a tab in front does.
-    static async open(connection, initScript) {
+    // and that counts as focused, so that it takes key presses as a tab in front does; the lab
+    // reads its console unless told not to.
+    static async open(connection, initScript, { readsConsole = true } = {}) {
         const { targetId } = await connection.send("Target.createTarget", { url: "about:blank" });
         const { sessionId } = await connection.send("Target.attachToTarget",
             { targetId, flatten: true });
         const tab = new Tab(connection, targetId, sessionId);
         await tab.#send("Page.enable");
-        await tab.#send("Runtime.enable");
+        if (readsConsole) {
+            await tab.#send("Runtime.enable");
+        }
         await tab.#send("Emulation.setFocusEmulationEnabled", { enabled: true });
         await tab.#send("Page.addScriptToEvaluateOnNewDocument", { source: `(${initScript})();` });
         return tab;
@@ -146,6 +149,31 @@ export class Tab {
             { type, x, y, button, buttons, clickCount: button === "none" ? 0 : 1 });
     }
 
+    touch = {
+        // Touches the screen there with one finger, and lifts it: a tap.
+        tap: async (x, y) => {
+            await this.#send("Input.dispatchTouchEvent",
+                { type: "touchStart", touchPoints: [{ x, y }] });
+            await this.#send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        },
+    };
+
+    #screen;
+
+    // Shows the tab as a screen of this size in CSS pixels, and this ratio of device pixels,
+    // shows it: a phone's or tablet's lays the page out by its viewport meta tag, and has touch.
+    async emulateScreen(screen) {
+        this.#screen = screen;
+        await this.#send("Emulation.setDeviceMetricsOverride", { width: screen.width,
+            height: screen.height, deviceScaleFactor: screen.ratio, mobile: screen.mobile });
+        await this.#send("Emulation.setTouchEmulationEnabled", { enabled: true });
+    }
+
+    // The same screen at another ratio of device pixels, as browser zoom or another screen gives.
+    setPixelRatio(ratio) {
+        return this.emulateScreen({ ...this.#screen, ratio });
+    }
+
     // Chooses these files in the file input that the selector finds, as a user would: the input
     // then fires its input and change events.
     async setInputFiles(selector, files) {
@@ -169,6 +197,13 @@ export class Tab {
         const { data } = await this.#send("Page.captureScreenshot",
             { format: "png", clip: { ...clip, scale: 1 } });
         return Buffer.from(data, "base64");
+    }
+
+    // What keeps the page from being installed as an application, as Chromium tells it: the
+    // error ids ("no-manifest", ...), none for a page that can be.
+    async installabilityErrors() {
+        const { installabilityErrors } = await this.#send("Page.getInstallabilityErrors");
+        return installabilityErrors.map(error => error.errorId);
     }
 
     async close() {
