@@ -8,6 +8,7 @@ import { execFileSync } from "node:child_process";
 import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import * as lab from "./lab.mjs";
+import { Limit, waitUntil } from "./wait.mjs";
 
 const picture = join(lab.sourceDir, "data/RedLeavesTexture.bmp");
 
@@ -142,7 +143,7 @@ test("after one visit, a reload with the server gone draws the picture from the 
         await page.close();
     });
 
-test("a new build comes whole on the next visit after the last tab of the old has closed, and " +
+test("a new build comes whole on a visit once the last tab of the old has closed, and " +
     "a build that the server has only in part never comes", async () => {
         const first = await lab.drawnPage(browserLab);
         const firstCache = await waitForWorker(first);
@@ -167,8 +168,21 @@ test("a new build comes whole on the next visit after the last tab of the old ha
         await first.close();
         await during.close();
 
-        const next = await lab.drawnPage(browserLab);
-        assert.deepEqual(await builds(next), { page: "second", script: "second" });
+        // the waiting worker takes over once the browser has seen the old one's last tab go,
+        // which it tells no page: until then a visit gets the first build, whole, and then the
+        // second
+        let next;
+        const limit = new Limit(30000);
+        const secondCame = await waitUntil(async () => {
+            next = await lab.drawnPage(browserLab);
+            const seen = await builds(next);
+            assert.equal(seen.page, seen.script, "a visit got the files of two builds");
+            if (seen.page !== "second") {
+                await next.close();
+            }
+            return seen.page === "second";
+        }, limit, 250);
+        assert.ok(secondCame, limit.ranOut("a visit that gets the second build"));
         const secondCache = await waitForWorker(next);
         assert.match(secondCache, /^quillmoss-[0-9a-f]{64}$/);
         assert.notEqual(secondCache, firstCache);
