@@ -19,6 +19,39 @@ ProgramBuild native_build(const GlDriver& driver) {
             "cmake --build"};
 }
 
+namespace {
+
+// The Windows C runtime writes its text streams in text mode, each line ending in CR LF: the
+// lines of a stream with every line's CR taken off, or a note of the first line without one.
+std::string lines_without_cr(const std::string& text) {
+    std::string lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        if (end == start || text[end - 1] != '\r') {
+            return "a line without its CR: " + text.substr(start, end - start + 1);
+        }
+        lines += text.substr(start, end - start - 1) + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+ProgramBuild windows_build(const char* name, const std::string& folder,
+                           const std::string& winePrefix) {
+    return {name,
+            folder,
+            folder + "/RedLeavesTexture.bmp",
+            folder + "/quillmoss.exe",
+            {"wine"},
+            {"WINEPREFIX=" + winePrefix, "WINEDEBUG=-all"},
+            gl_driver("Llvmpipe").rendererPattern,
+            gl_driver("Llvmpipe").versionPattern,
+            lines_without_cr,
+            30,
+            "scripts/build-windows"};
+}
+
 std::vector<ProgramBuild> native_builds() {
     std::vector<ProgramBuild> builds;
     for (const GlDriver& driver : gl_drivers()) {
