@@ -20,6 +20,46 @@ ProgramBuild native_build(const GlDriver& driver) {
             nullptr};
 }
 
+namespace {
+
+// The Windows C runtime writes its text streams in text mode, each line ending in CR LF: the
+// lines of a stream with every line's CR taken off, or a note of the first line without one.
+std::string lines_without_cr(const std::string& text) {
+    std::string lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        if (end == start || text[end - 1] != '\r') {
+            return "a line without its CR: " + text.substr(start, end - start + 1);
+        }
+        lines += text.substr(start, end - start - 1) + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+// wineserver kills a process with SIGKILL when it has not ended half a second after it left the
+// server, and its exit status is then lost. The program leaves the server as it ends, and then
+// waits only for Mesa's thread of the shader cache on disk, which Mesa runs at the lowest
+// priority: on a loaded machine, with writes pending, that took longer. Without the disk cache
+// nothing is left to wait for.
+ProgramBuild windows_build(const char* name, const std::string& folder,
+                           const std::string& winePrefix) {
+    return {name,
+            folder,
+            folder + "/RedLeavesTexture.bmp",
+            folder + "/quillmoss.exe",
+            {"wine"},
+            {"WINEPREFIX=" + winePrefix, "WINEDEBUG=-all", "MESA_SHADER_CACHE_DISABLE=true"},
+            gl_driver("Llvmpipe").rendererPattern,
+            gl_driver("Llvmpipe").versionPattern,
+            lines_without_cr,
+            30,
+            "scripts/build-windows",
+            "wineserver, which kills a process that has not ended half a second after it left "
+            "the server"};
+}
+
 std::vector<ProgramBuild> native_builds() {
     std::vector<ProgramBuild> builds;
     for (const GlDriver& driver : gl_drivers()) {

@@ -50,6 +50,11 @@ inline std::string program_build_name(const ::testing::TestParamInfo<ProgramBuil
 ProgramBuild native_build(const GlDriver& driver);
 std::vector<ProgramBuild> native_builds();
 
+// The Windows build in its folder, unpacked from the zip archive or installed by the installer,
+// run under wine in the wine prefix, whose OpenGL goes through the X server to Mesa's llvmpipe.
+ProgramBuild windows_build(const char* name, const std::string& folder,
+                           const std::string& winePrefix);
+
 // Starts the build with the options (its command is the build's), waits
 // for its window and its start-up lines (each as long as the options' window timeout), and checks
 // that the Renderer line names the build's driver: Mesa falls back to llvmpipe silently when an

@@ -14,43 +14,10 @@
 
 namespace {
 
-// The Windows C runtime writes its text streams in text mode, each line ending in CR LF: the
-// lines of a stream with every line's CR taken off, or a note of the first line without one.
-std::string lines_without_cr(const std::string& text) {
-    std::string lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        if (end == start || text[end - 1] != '\r') {
-            return "a line without its CR: " + text.substr(start, end - start + 1);
-        }
-        lines += text.substr(start, end - start - 1) + "\n";
-    }
-    return lines;
-}
-
 const std::string windowsBuild = QUILLMOSS_WINDOWS_BUILD;
-const std::string unpacked = windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED;
-
-// wineserver kills a process with SIGKILL when it has not ended half a second after it left the
-// server, and its exit status is then lost. The program leaves the server as it ends, and then
-// waits only for Mesa's thread of the shader cache on disk, which Mesa runs at the lowest
-// priority: on a loaded machine, with writes pending, that took longer. Without the disk cache
-// nothing is left to wait for.
-const ProgramBuild windows{
-    "Windows",
-    unpacked,
-    unpacked + "/RedLeavesTexture.bmp",
-    unpacked + "/quillmoss.exe",
-    {"wine"},
-    {"WINEPREFIX=" + windowsBuild + "/wineprefix", "WINEDEBUG=-all",
-     "MESA_SHADER_CACHE_DISABLE=true"},
-    gl_driver("Llvmpipe").rendererPattern,
-    gl_driver("Llvmpipe").versionPattern,
-    lines_without_cr,
-    30,
-    "scripts/build-windows",
-    "wineserver, which kills a process that has not ended half a second after it left the server",
-};
+const ProgramBuild windows =
+    windows_build("Windows", windowsBuild.empty() ? "" : QUILLMOSS_WINDOWS_UNPACKED,
+                  windowsBuild + "/wineprefix");
 
 } // namespace
 
@@ -176,7 +143,7 @@ class WineScale {
 class WindowsProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (unpacked.empty() || !std::filesystem::exists(windows.program)) {
+        if (windows.folder.empty() || !std::filesystem::exists(windows.program)) {
             GTEST_SKIP() << "no Windows build to test; " << windows.builtBy << " makes one";
         }
     }
@@ -210,7 +177,7 @@ TEST_F(WindowsProgramTest, WindowCarriesTheProgramsIcon) {
         }
     }
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
-    EXPECT_TRUE(run->process().wait_for_exit(std::chrono::seconds(20)));
+    expect_clean_exit(run->process(), std::chrono::seconds(20), "", "", windows.asLines);
 }
 
 // On a display scaled by 1.5 (144 dots per inch), the window is 1200 by 900 pixels, as large as
@@ -233,7 +200,7 @@ TEST_F(WindowsProgramTest, ScaledDisplayScalesTheWindow) {
         ADD_FAILURE() << *mismatch;
     }
     ASSERT_TRUE(run->x_server().press_key(run->window(), "Escape"));
-    EXPECT_TRUE(run->process().wait_for_exit(std::chrono::seconds(20)));
+    expect_clean_exit(run->process(), std::chrono::seconds(20), "", "", windows.asLines);
 }
 
 } // namespace

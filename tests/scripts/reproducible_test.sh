@@ -9,7 +9,8 @@
 # ARTIFACT is what is compared, with BUILD_A the folder that scripts/test gives its tests:
 #   deb        build/deb: the package and its debug symbols, by scripts/build-deb
 #   deb-arm64  build/deb-arm64: the same for 64-bit ARM, by scripts/build-deb --arm64
-#   windows    build/windows: quillmoss.exe and its zip archive, by scripts/build-windows
+#   windows    build/windows: quillmoss.exe, its zip archive and its installer, by
+#              scripts/build-windows
 #   web        build/web: every file of the page, by scripts/build-web: the page, its scripts,
 #              the program and its data, the manifest with its icons drawn from the SVG, and the
 #              service worker, whose cache is named for all the others
@@ -21,7 +22,7 @@ source_dir=$1 artifact=$2 build_a=${3:-}
 artifact_files() {
     case "$artifact" in
     deb | deb-arm64) (cd "$1" && ls -- *.deb) ;;
-    windows) (cd "$1" && ls -- Quillmoss/quillmoss.exe Quillmoss-*.zip) ;;
+    windows) (cd "$1" && ls -- Quillmoss/quillmoss.exe Quillmoss-*.zip Quillmoss-*.msi) ;;
     web) (cd "$1" && find Quillmoss -type f | LC_ALL=C sort) ;;
     esac
 }

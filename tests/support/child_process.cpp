@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -50,6 +52,18 @@ namespace {
     _exit(127);
 }
 
+// The fields of a process's line in /proc from the third, its state, on: the command name
+// before them may hold spaces, and the fields after its closing parenthesis are fixed. None once
+// the process is gone.
+std::optional<std::istringstream> stat_fields(pid_t pid) {
+    const std::string line = read_whole_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::istringstream(line.substr(name + 2));
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options) {
@@ -63,6 +77,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
         exec_child(argv, options, outPath, errPath);
     }
 }
+
+ChildProcess::ChildProcess(pid_t orphan) : childPid(orphan) {}
 
 ChildProcess::~ChildProcess() {
     // A polite end first, so that an X server can remove its lock file and socket.
@@ -104,6 +120,28 @@ std::string ChildProcess::stderr_text() const {
     return read_whole_file(outputDir.path() + "/stderr");
 }
 
+bool adopt_orphans() {
+    return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+pid_t adopted_child(const std::string& commandLineStart) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        std::optional<std::istringstream> fields = stat_fields(pid);
+        std::string state;
+        pid_t parent = 0;
+        if (fields && *fields >> state >> parent && parent == getpid() &&
+            read_whole_file(entry.path().string() + "/cmdline").rfind(commandLineStart, 0) == 0) {
+            return pid;
+        }
+    }
+    return -1;
+}
+
 int run_command(const std::vector<std::string>& argv, std::string* out,
                 const std::vector<std::string>& setEnv) {
     ChildProcess::Options options;
@@ -117,18 +155,13 @@ int run_command(const std::vector<std::string>& argv, std::string* out,
 }
 
 long long process_cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The command name may hold spaces; the fields after its closing parenthesis are fixed.
-    const std::size_t name = line.rfind(')');
-    if (name == std::string::npos) {
-        return -1; // the process is gone
+    std::optional<std::istringstream> fields = stat_fields(pid);
+    if (!fields) {
+        return -1;
     }
-    std::istringstream fields(line.substr(name + 2));
     std::string field;
     long long ticks = 0;
-    for (int index = 3; fields >> field && index <= 15; ++index) {
+    for (int index = 3; *fields >> field && index <= 15; ++index) {
         if (index >= 14) { // utime, then stime
             ticks += std::stoll(field);
         }

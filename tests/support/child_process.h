@@ -22,6 +22,10 @@ class ChildProcess {
     };
 
     ChildProcess(const std::vector<std::string>& argv, const Options& options);
+    // A process that became this one's child when its parent ended, as the orphans of a process
+    // that adopts them do (adopt_orphans): one that a launcher started and left. Its output is
+    // not in files of ours.
+    explicit ChildProcess(pid_t orphan);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -43,6 +47,14 @@ class ChildProcess {
     int exitStatus = -1;
     int termSignal = 0;
 };
+
+// Makes this process the one that the orphans among its descendants become children of (a
+// subreaper), so that a program that a launcher starts and leaves, as wine's start does, can be
+// waited for and its status learnt; whether it could.
+bool adopt_orphans();
+// The first child of this process whose command line begins with the text, an orphan that it
+// adopted; -1 when there is none.
+pid_t adopted_child(const std::string& commandLineStart);
 
 // Runs a command to its end and returns its exit status; its standard output goes to `out`.
 int run_command(const std::vector<std::string>& argv, std::string* out = nullptr,
