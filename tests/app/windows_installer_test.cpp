@@ -131,20 +131,24 @@ class InstalledProgramTest : public ::testing::Test {
             options.workingDir = installed.folder;
         }
         ChildProcess launcher(argv, options);
-        ASSERT_TRUE(launcher.wait_for_exit(60s)) << "wine's start did not end";
+        const Limit launched = 60s;
+        ASSERT_TRUE(launcher.wait_for_exit(launched)) << launched.ran_out("wine's start to end");
         ASSERT_EQ(launcher.exit_status(), 0) << "wine's start: " << launcher.stderr_text();
         pid_t pid = -1;
+        const Limit started = 30s;
         ASSERT_TRUE(
-            wait_until([&] { return (pid = adopted_child(installedCommandLine)) > 0; }, 30s))
-            << "no " << installedCommandLine << " process in 30 s";
+            wait_until([&] { return (pid = adopted_child(installedCommandLine)) > 0; }, started))
+            << started.ran_out("a process " + installedCommandLine);
         program = std::make_unique<ChildProcess>(pid);
-        window = xServer.wait_for_window("^Quillmoss$", 60);
-        ASSERT_FALSE(window.empty()) << "no window titled Quillmoss in 60 s";
+        const Limit shown = 60s;
+        window = xServer.wait_for_window("^Quillmoss$", shown);
+        ASSERT_FALSE(window.empty()) << shown.ran_out("a window titled Quillmoss");
     }
 
     // Waits for the program to end, and expects the status.
     void expect_end(int status) {
-        ASSERT_TRUE(program->wait_for_exit(20s)) << "the program did not end in 20 s";
+        const Limit ended = 20s;
+        ASSERT_TRUE(program->wait_for_exit(ended)) << ended.ran_out("the program to end");
         EXPECT_EQ(program->term_signal(), 0);
         EXPECT_EQ(program->exit_status(), status);
     }
@@ -158,13 +162,14 @@ class InstalledProgramTest : public ::testing::Test {
 TEST_F(InstalledProgramTest, FromTheStartMenuItShowsTheInstalledPictureAndEndsOnEscape) {
     ASSERT_NO_FATAL_FAILURE(start({"StartMenu", true}));
     Screenshot shot;
+    const Limit drawn = 60s;
     ASSERT_TRUE(wait_until(
         [&] {
             shot = xServer.screenshot(window);
             return find_client_area(shot, 800, 600).has_value();
         },
-        60s, 50ms))
-        << "no 800 by 600 client area with the square in 60 s";
+        drawn, 50ms))
+        << drawn.ran_out("an 800 by 600 client area with the square");
     if (auto mismatch = probe_picture(*find_client_area(shot, 800, 600),
                                       load_picture(installed.picture), 1.5, 6)) {
         ADD_FAILURE() << *mismatch;
@@ -190,13 +195,14 @@ TEST_P(RefusedDriverTest, TheReasonStaysOnScreenUntilDismissed) {
         }
         return nullptr;
     };
+    const Limit shown = 30s;
     ASSERT_TRUE(wait_until(
         [&] {
             controls = quillmoss_window_controls(xServer);
             return button() != nullptr;
         },
-        30s, 100ms))
-        << "no window titled Quillmoss with a button in 30 s";
+        shown, 100ms))
+        << shown.ran_out("a window titled Quillmoss with a button");
     std::string text;
     for (const Control& control : controls) {
         text += control.text + "\n";
@@ -208,7 +214,7 @@ TEST_P(RefusedDriverTest, TheReasonStaysOnScreenUntilDismissed) {
         << text;
     EXPECT_TRUE(program->running()) << "the program ended while its reason was shown";
     // The box is the program's only window now: its window of OpenGL is gone.
-    window = xServer.wait_for_window("^Quillmoss$", 10);
+    window = xServer.wait_for_window("^Quillmoss$", 10s);
     if (GetParam().fromShortcut) {
         ASSERT_TRUE(xServer.press_key(window, "Return"));
     } else {
@@ -235,7 +241,9 @@ TEST_F(InstalledProgramTest, FromAShellsConsoleNothingWaits) {
     xServer.direct_client(options);
     options.workingDir = installed.folder;
     ChildProcess launcher({"wine", "start", "/wait", "cmd", "/c", installedCommandLine}, options);
-    ASSERT_TRUE(launcher.wait_for_exit(60s)) << "the program in cmd's console did not end";
+    const Limit ended = 60s;
+    ASSERT_TRUE(launcher.wait_for_exit(ended))
+        << ended.ran_out("the program in cmd's console to end");
     EXPECT_EQ(launcher.exit_status(), 255) << "cmd's status, the program's";
     EXPECT_TRUE(quillmoss_window_controls(xServer).empty()) << "a window titled Quillmoss stays";
 }
