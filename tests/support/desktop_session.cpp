@@ -1,6 +1,7 @@
 #include "tests/support/desktop_session.h"
 
 #include "tests/support/close_button.h"
+#include "tests/support/missing_tools.h"
 #include "tests/support/wait.h"
 
 #include <pwd.h>
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 const std::string waylandGlfwDir = QUILLMOSS_WAYLAND_GLFW_DIR;
 // The folder that libdecor loads its plugins from, unless told another.
 const std::string libdecorPluginDir = QUILLMOSS_LIBDECOR_PLUGIN_DIR;
-
-bool installed(const std::string& command) {
-    return run_command({"sh", "-c", "command -v " + command}) == 0;
-}
 
 bool running_as_root() {
     return geteuid() == 0;
@@ -101,11 +98,8 @@ void give_to(const std::string& dir, int uid, int gid) {
 
 std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup) {
     const DesktopTraits& traits = traits_of(setup.compositor);
-    for (const std::string& command : traits.commands) {
-        if (!installed(command)) {
-            return command + " is not installed" +
-                   (traits.whereFrom.empty() ? "" : " (" + traits.whereFrom + ")");
-        }
+    if (const auto reason = missing_tools(traits.commands)) {
+        return traits.whereFrom.empty() ? *reason : *reason + " " + traits.whereFrom + ".";
     }
     const bool asAnotherUser = traits.refusesRoot && running_as_root() && traits.refusesRoot();
     if (asAnotherUser) {
@@ -118,14 +112,16 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
         }
     }
     if (setup.platform == ClientPlatform::XWayland) {
-        if (!installed("Xwayland")) {
-            return "Xwayland is not installed";
+        if (const auto reason = missing_tools({"Xwayland"})) {
+            return reason;
         }
         // That XWayland admits the clients of its own user alone, unless that user lets others
         // in.
-        if (asAnotherUser && traits.xwaylandCookie.empty() && !installed("xhost")) {
-            return "xhost is not installed, to let the tests' user into the XWayland of " +
-                   traits.name + "'s user";
+        if (asAnotherUser && traits.xwaylandCookie.empty()) {
+            if (const auto reason = missing_tools({"xhost"})) {
+                return *reason + " It lets the tests' user into the XWayland of " + traits.name +
+                       "'s user.";
+            }
         }
     }
     if (setup.secondScale != 0 && !traits.twoOutputs) {
