@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$1 deb_build=${2:-} cache=$3
 
 find_package_in "$deb_build"
+needs debootstrap
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null || skip "a throwaway root needs root, or sudo without a password"

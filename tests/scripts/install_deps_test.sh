@@ -19,6 +19,7 @@ status=0
 echo "an unknown purpose: usage, status 2"
 
 # scripts/run does not need Debian to build: without apt it goes on with what is installed.
+needs Xvfb xdotool
 copy=$(copy_of_source "$source_dir")
 expect_window_then_escape env PATH="$no_apt" "$copy/scripts/run"
 grep -q "building with what this system has" "$scratch/output" || fail "run said nothing of it"

@@ -26,6 +26,13 @@ skip() {
     exit 77
 }
 
+# Skips the test at once where a command that it needs is not installed, naming the Debian
+# package that brings it (tests/support/missing-tools).
+needs() {
+    local said
+    said=$("$(dirname "${BASH_SOURCE[0]}")/../support/missing-tools" "$@") || skip "$said"
+}
+
 # The package that scripts/build-deb left in the folder DEB_BUILD becomes $deb; without one the
 # test skips.
 find_package_in() {
