@@ -252,18 +252,23 @@ void DesktopSession::start_session_bus() {
 }
 
 void DesktopSession::start_compositor() {
-    const std::string configDir = compositorHome.path() + "/config";
+    // Its settings, caches and data go to a home of its own, as a session's do.
+    const std::string home = compositorHome.path();
     const Launch launch = traits.launch(place());
     ChildProcess::Options options;
-    options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
-                      "XDG_CONFIG_HOME=" + configDir};
+    options.setEnv = {xServer.display_env(),
+                      "XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                      "HOME=" + home,
+                      "XDG_CONFIG_HOME=" + home + "/config",
+                      "XDG_CACHE_HOME=" + home + "/cache",
+                      "XDG_DATA_HOME=" + home + "/data",
+                      "XDG_STATE_HOME=" + home + "/state"};
     options.setEnv.insert(options.setEnv.end(), launch.env.begin(), launch.env.end());
     options.unsetEnv = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
     std::vector<std::string> argv = launch.argv;
     if (compositorUid >= 0) {
         // Its folders become its user's, the runtime folder still private to its owner; the
         // tests, as root, reach its socket all the same.
-        options.setEnv.push_back("HOME=" + compositorHome.path());
         give_to(compositorHome.path(), compositorUid, compositorGid);
         give_to(runtimeDir.path(), compositorUid, compositorGid);
         argv = as_compositor_user(argv);
