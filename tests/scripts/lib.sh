@@ -42,6 +42,23 @@ find_package_in() {
     deb=${debs[0]}
 }
 
+# Runs COMMAND with bash -c as root in a throwaway root of this release whose base system is kept
+# in CACHE (scripts/lib/throwaway-root), in a copy of the folder WORK, which gets its output
+# back; the root's own output goes to LOG. Runs as root, or through sudo where it asks no
+# password; without either the test skips. Returns the command's status.
+in_throwaway_root() {
+    local cache=$1 work=$2 command=$3 log=$4 as_root=() status=0
+    needs debootstrap
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo -n true 2>/dev/null || skip "a throwaway root needs root, or sudo without a password"
+        as_root=(sudo -n)
+    fi
+    "${as_root[@]}" "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/throwaway-root" "$cache" \
+        "$work" "$command" >"$log" 2>&1 || status=$?
+    [ ${#as_root[@]} -eq 0 ] || sudo -n chown -R "$(id -u):$(id -g)" "$work"
+    return "$status"
+}
+
 # Runs install-deps as the arguments say, and checks that it installed nothing and said what
 # the program needs in generic words; what it said is in $scratch/said.
 expect_explanation() {
