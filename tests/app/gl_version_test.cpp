@@ -3,6 +3,7 @@
 // refuses to start with a line that says what the driver offers. Each driver's own version is a
 // row of the table of program runs.
 #include "tests/app/driver_row.h"
+#include "tests/app/readme_block.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -160,17 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Loaders, HiddenFunctionTest, ::testing::ValuesIn(hidden
                              return std::string(info.param.function) +
                                     (info.param.overrides.empty() ? "" : "OnOpenGl21");
                          });
-
-// The code block that follows the marker line in the README.
-std::string readme_block_after(const std::string& marker) {
-    const std::string readme = read_whole_file(std::string(QUILLMOSS_SOURCE_DIR) + "/README.md");
-    const std::size_t at = readme.find(marker + "\n```\n");
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t start = at + marker.size() + 5;
-    return readme.substr(start, readme.find("```\n", start) - start);
-}
 
 // The README's example shader files, each run on the oldest context the program accepts, and
 // what each must show: the first paints the square orange, the second tints the picture.
