@@ -2,23 +2,18 @@
 // program refuses as they are, a PNG and a BMP of 32 bits a pixel with an alpha channel: the
 // program shows the converted picture as it shows the default one, and says nothing on standard
 // error.
-#include "tests/app/program_build.h"
-#include "tests/app/readme_block.h"
+#include "tests/app/readme_example.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/missing_tools.h"
 #include "tests/support/picture_probes.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The name of the user's picture in the README's command.
 const std::string readmeInput = "your-picture.png";
@@ -71,16 +66,10 @@ TEST_P(ReadmePictureTest, ConvertedAsTheReadmeSaysItShows) {
         << said;
 
     const SceneDir scene(read_whole_file(dir.path() + "/RedLeavesTexture.bmp"));
-    ProgramRun::Options options;
-    options.workingDir = scene.path();
-    std::unique_ptr<ProgramRun> run;
-    ASSERT_NO_FATAL_FAILURE(start_program(native_build(gl_driver("Llvmpipe")), options, run));
-    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    if (const auto mismatch = probe_picture(shot, load_picture(picture), 1.5, 6)) {
-        ADD_FAILURE() << *mismatch;
-    }
-    ASSERT_TRUE(run->close_with_escape(10s));
-    expect_clean_exit(run->process(), 0s);
+    const Picture expected = load_picture(picture);
+    expect_example_shows(scene.path(), {}, [&expected](const Screenshot& shot) {
+        return probe_picture(shot, expected, 1.5, 6);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmePictureTest, ::testing::ValuesIn(ownPictures),
