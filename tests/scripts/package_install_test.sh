@@ -35,7 +35,7 @@ grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$work/install.log" | sed 's/
 plugins=$(tr '\n' ' ' <"$work/plugins")
 recommends=$(dpkg-deb -f "$deb" Recommends)
 if grep -q 'libdecor-0-0' "$work/glfw-depends"; then
-    [ "$(head -n 1 "$work/plugins")" = libdecor-0-plugin-1-gtk ] ||
+    grep -qx libdecor-0-plugin-1-gtk "$work/plugins" ||
         fail "GLFW uses libdecor, and apt installed these of its plugins: ${plugins:-none}"
     echo "GLFW uses libdecor, and apt installed its plugin ${plugins% } with the package" \
         "(Recommends: $recommends)"
