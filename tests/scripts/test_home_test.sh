@@ -25,9 +25,11 @@ touch "$scratch/start"
 status=0
 (cd "$build" && env HOME="$caller/home" XDG_CONFIG_HOME="$caller/config" \
     XDG_CACHE_HOME="$caller/cache" XDG_DATA_HOME="$caller/data" XDG_STATE_HOME="$caller/state" \
-    ctest -R "$sample" -FS windows_zip -j 4 --output-on-failure) >"$scratch/run" 2>&1 || status=$?
+    ctest -R "$sample" -FS windows_zip -j 4 --output-on-failure \
+    --output-junit "$scratch/sample.xml") >"$scratch/run" 2>&1 || status=$?
 grep -E '^[0-9]+% tests passed|tests failed' "$scratch/run" || true
 [ "$status" -eq 0 ] || { cat "$scratch/run" >&2; fail "the sample's tests failed"; }
+grep -q 'status="run"' "$scratch/sample.xml" || skip "every test of the sample skipped here"
 
 left=$(find "$caller" -mindepth 2)
 [ -z "$left" ] || fail "the tests wrote into the caller's home and XDG folders: $left"

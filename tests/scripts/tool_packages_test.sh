@@ -25,6 +25,8 @@ dependencies() {
         sed 's/([^)]*)//; s/:any//; s/ //g' | grep . || true
 }
 
+# The rows of the packages that this release has, each in its purpose's list.
+rows="$scratch/rows"
 while read -r command package purpose; do
     if ! "$source_dir/scripts/install-deps" --list "$purpose" | grep -qx "$package"; then
         apt-cache show --no-all-versions "$package" >/dev/null 2>&1 &&
@@ -32,19 +34,26 @@ while read -r command package purpose; do
         echo "$command: $package is not in this release"
         continue
     fi
+    echo "$command $package $purpose" >>"$rows"
+done < <(grep -v '^#' "$table" | grep .)
+
+# Each of those commands is its package's.
+# shellcheck disable=SC2046 # one command a word
+needs $(cut -d ' ' -f 1 "$rows")
+while read -r command package purpose; do
     # Where packages put commands; a command of the same name in /usr/local is no package's.
     path=""
     for dir in /usr/bin /usr/sbin /bin /sbin; do
         [ -n "$path" ] || [ ! -x "$dir/$command" ] || path="$dir/$command"
     done
-    [ -n "$path" ] || fail "$command: not installed, though scripts/install-deps installs $package"
+    [ -n "$path" ] || fail "$command is installed, but in no folder of Debian's packages"
     owned_by=$(owners "$path")
     if ! grep -qx "$package" <<<"$owned_by" &&
         ! grep -qxF -f <(dependencies "$package") <<<"$owned_by"; then
         fail "$command ($path) comes with ${owned_by:-no package}, not with $package"
     fi
     echo "$command: $package, which scripts/install-deps $purpose installs"
-done < <(grep -v '^#' "$table" | grep .)
+done <"$rows"
 
 # What a test skips with.
 no_xvfb=$(path_without Xvfb)
