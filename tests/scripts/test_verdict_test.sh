@@ -30,7 +30,7 @@ set_tests_properties(sets_up PROPERTIES FIXTURES_SETUP things)
 add_test(NAME needs_what_failed COMMAND true)
 set_tests_properties(needs_what_failed PROPERTIES FIXTURES_REQUIRED things)
 EOF
-cmake -S "$scratch/project" -B "$scratch/build" >/dev/null
+cmake -S "$scratch/project" -B "$scratch/build" -G Ninja >/dev/null
 (cd "$scratch/build" && ctest -j 4 --output-junit "$scratch/mixed.xml" >/dev/null 2>&1) || true
 (cd "$scratch/build" && ctest -R '^passes$' --output-junit "$scratch/passing.xml" >/dev/null)
 
