@@ -13,6 +13,8 @@ start_private_xvfb() {
     xvfb_pids+=("$pid")
     until [ -s "$display_file" ]; do
         if ! kill -0 "$pid" 2>/dev/null; then
+            command -v Xvfb >/dev/null ||
+                echo "Xvfb is not installed: install the Debian package xvfb" >&2
             echo "Xvfb did not start" >&2
             rm -f "$display_file"
             return 1

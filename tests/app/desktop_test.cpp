@@ -9,6 +9,7 @@
 #include "tests/support/desktop/desktop_session.h"
 #include "tests/support/gl_driver.h"
 #include "tests/support/idle_check.h"
+#include "tests/support/missing_tools.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/ppm_file.h"
 #include "tests/support/program_run.h"
@@ -551,6 +552,11 @@ TEST_P(WindowNamesTest, NamedAsItsDesktopEntry) {
     if (GetParam().platform == ClientPlatform::Wayland &&
         !DesktopSession::wayland_glfw_names_app_id()) {
         GTEST_SKIP() << "GLFW 3.3 has no hint for a Wayland window's app_id";
+    }
+    if (GetParam().platform != ClientPlatform::Wayland) {
+        if (const auto reason = missing_tools({"xprop"})) {
+            GTEST_SKIP() << *reason;
+        }
     }
     ASSERT_NO_FATAL_FAILURE(start(quadrants));
     const std::optional<WindowNames> names = session->window_names(program->pid());

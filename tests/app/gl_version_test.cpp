@@ -3,6 +3,7 @@
 // refuses to start with a line that says what the driver offers. Each driver's own version is a
 // row of the table of program runs.
 #include "tests/app/driver_row.h"
+#include "tests/app/readme_example.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
@@ -161,17 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Loaders, HiddenFunctionTest, ::testing::ValuesIn(hidden
                                     (info.param.overrides.empty() ? "" : "OnOpenGl21");
                          });
 
-// The code block that follows the marker line in the README.
-std::string readme_block_after(const std::string& marker) {
-    const std::string readme = read_whole_file(std::string(QUILLMOSS_SOURCE_DIR) + "/README.md");
-    const std::size_t at = readme.find(marker + "\n```\n");
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t start = at + marker.size() + 5;
-    return readme.substr(start, readme.find("```\n", start) - start);
-}
-
 // The README's example shader files, each run on the oldest context the program accepts, and
 // what each must show: the first paints the square orange, the second tints the picture.
 std::optional<std::string> orange_square(const Screenshot& shot) {
@@ -209,17 +199,7 @@ TEST_P(ReadmeExampleTest, ShowsWhatTheReadmeSaysOnOpenGl30) {
     const std::string shaders = readme_block_after(GetParam().marker);
     ASSERT_NE(shaders.find("#beginglsl"), std::string::npos) << "no example in the README";
     const SceneDir dir(default_picture_file(), shaders);
-    ProgramRun::Options options;
-    options.workingDir = dir.path();
-    options.setEnv = contextCases[0].overrides;
-    std::unique_ptr<ProgramRun> run;
-    ASSERT_NO_FATAL_FAILURE(start_program(native_build(gl_driver("Llvmpipe")), options, run));
-    const Screenshot shot = run->screenshot_when(square_drawn, 5s);
-    if (const auto mismatch = GetParam().probe(shot)) {
-        ADD_FAILURE() << *mismatch;
-    }
-    ASSERT_TRUE(run->close_with_escape(10s));
-    expect_clean_exit(run->process(), 0s);
+    expect_example_shows(dir.path(), contextCases[0].overrides, GetParam().probe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples),

@@ -1,5 +1,6 @@
 // One whole run of the program under valgrind's memcheck, with the default data.
 #include "tests/app/program_build.h"
+#include "tests/support/missing_tools.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 
@@ -12,6 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Memcheck, WholeRunShowsNoErrorInTheProgram) {
+    if (const auto reason = missing_tools({"valgrind"})) {
+        GTEST_SKIP() << *reason;
+    }
     TempDir logDir;
     const std::string log = logDir.path() + "/memcheck.log";
     ProgramBuild underMemcheck = native_build(gl_driver("Llvmpipe"));

@@ -6,6 +6,7 @@
 #include "tests/app/program_build.h"
 #include "tests/app/scene_dir.h"
 #include "tests/support/idle_check.h"
+#include "tests/support/missing_tools.h"
 #include "tests/support/picture_probes.h"
 #include "tests/support/program_run.h"
 
@@ -23,6 +24,11 @@ void ProgramRunTest::SetUp() {
     if (build().folder.empty() || !std::filesystem::exists(build().program)) {
         GTEST_SKIP() << "no " << build().name << " build to test; " << build().builtBy
                      << " makes one";
+    }
+    if (!build().runner.empty()) {
+        if (const auto reason = missing_tools({build().runner.front()})) {
+            GTEST_SKIP() << *reason;
+        }
     }
 }
 
@@ -104,6 +110,9 @@ TEST_P(ProgramRunTest, PictureStandsUprightAndUnmirrored) {
 }
 
 TEST_P(ProgramRunTest, CloseControlEndsWithStatusZero) {
+    if (const auto reason = missing_tools({"openbox", "wmctrl"})) {
+        GTEST_SKIP() << *reason;
+    }
     ASSERT_NO_FATAL_FAILURE(start(build().folder, true));
     ASSERT_NO_FATAL_FAILURE(find_square());
     ASSERT_EQ(run->x_server().run({"wmctrl", "-c", "Quillmoss"}), 0);

@@ -11,21 +11,15 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$1 deb_build=${2:-} cache=$3
 
 find_package_in "$deb_build"
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo -n true 2>/dev/null || skip "a throwaway root needs root, or sudo without a password"
-    as_root=(sudo -n)
-fi
 
 work="$scratch/work"
 mkdir -p "$work"
 cp "$deb" "$work/"
 mv "$(copy_of_source "$source_dir")" "$work/source"
 status=0
-"${as_root[@]}" "$source_dir/scripts/lib/throwaway-root" "$cache" "$work" \
+in_throwaway_root "$cache" "$work" \
     "apt-get -q update >/dev/null && autopkgtest --output-dir out ${deb##*/} source/ -- null" \
-    >"$scratch/autopkgtest.log" 2>&1 || status=$?
-[ ${#as_root[@]} -eq 0 ] || sudo -n chown -R "$(id -u):$(id -g)" "$work"
+    "$scratch/autopkgtest.log" || status=$?
 if [ "$status" -ne 0 ]; then
     cat "$scratch/autopkgtest.log" >&2
     fail "autopkgtest: status $status"

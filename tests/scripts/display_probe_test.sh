@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 probe=$1
+needs Xvfb
 
 mkdir -m 700 "$scratch/runtime"
 status=0

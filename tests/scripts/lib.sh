@@ -26,6 +26,13 @@ skip() {
     exit 77
 }
 
+# Skips the test at once where a command that it needs is not installed, naming the Debian
+# package that brings it (tests/support/missing-tools).
+needs() {
+    local said
+    said=$("$(dirname "${BASH_SOURCE[0]}")/../support/missing-tools" "$@") || skip "$said"
+}
+
 # The package that scripts/build-deb left in the folder DEB_BUILD becomes $deb; without one the
 # test skips.
 find_package_in() {
@@ -33,6 +40,23 @@ find_package_in() {
     [ -n "$1" ] && [ -f "${debs[0]}" ] || skip "no package to test; scripts/build-deb makes one"
     # shellcheck disable=SC2034 # for the test that sources this file
     deb=${debs[0]}
+}
+
+# Runs COMMAND with bash -c as root in a throwaway root of this release whose base system is kept
+# in CACHE (scripts/lib/throwaway-root), in a copy of the folder WORK, which gets its output
+# back; the root's own output goes to LOG. Runs as root, or through sudo where it asks no
+# password; without either the test skips. Returns the command's status.
+in_throwaway_root() {
+    local cache=$1 work=$2 command=$3 log=$4 as_root=() status=0
+    needs debootstrap
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo -n true 2>/dev/null || skip "a throwaway root needs root, or sudo without a password"
+        as_root=(sudo -n)
+    fi
+    "${as_root[@]}" "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/throwaway-root" "$cache" \
+        "$work" "$command" >"$log" 2>&1 || status=$?
+    [ ${#as_root[@]} -eq 0 ] || sudo -n chown -R "$(id -u):$(id -g)" "$work"
+    return "$status"
 }
 
 # Runs install-deps as the arguments say, and checks that it installed nothing and said what

@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1 prefix=$2
 
-command -v appstreamcli >/dev/null || { echo "no appstreamcli (appstream) to validate with"; exit 77; }
+needs appstreamcli
 
 # The issues that the validators of Debian 12 (AppStream 0.16) and 13 (1.0) find, as "SEVERITY
 # TAG HINT", each with its reason; any other issue is a fault.
@@ -60,10 +60,8 @@ appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$scratch/vali
 sed 's/^/  | /' "$scratch/validate"
 expect_explained validate <"$scratch/validate"
 
-if ! appstreamcli compose --help >/dev/null 2>&1; then
-    echo "no appstreamcli compose (appstream-compose) to compose a catalogue with"
-    exit 77
-fi
+appstreamcli compose --help >/dev/null 2>&1 ||
+    skip "appstreamcli compose is not installed: install the Debian package appstream-compose"
 out="$scratch/catalogue"
 appstreamcli compose --no-net --no-color --print-report=full --prefix="$prefix" \
     --origin=quillmoss --result-root="$out" "$tree" >"$scratch/compose.coloured" 2>&1 ||

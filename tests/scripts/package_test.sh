@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$1 architecture=$2 deb_build=${3:-}
 
 find_package_in "$deb_build"
+needs lintian desktop-file-validate man
 
 # lintian says, as root, that it would rather not run as root; that is no finding.
 status=0

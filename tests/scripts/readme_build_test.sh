@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source_dir=$1
+needs ninja Xvfb xdotool
 
 # The first sh block after the marker line.
 commands=$(awk '/^<!-- by-hand commands -->$/ { armed = 1; next }

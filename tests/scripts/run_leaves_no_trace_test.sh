@@ -7,6 +7,7 @@
 #   run_leaves_no_trace_test.sh SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+needs Xvfb xdotool xwd xwdtopnm pngtopnm
 copy=$(copy_of_source "$1")
 
 # Every file of the tree outside build/, with its checksum.

@@ -20,6 +20,7 @@ tree_files() {
 cd "$source_dir"
 case "$check" in
 format)
+    needs clang-format
     tree_files | grep -E '\.(c|cpp|h)$' >"$scratch/files"
     echo "clang-format $(clang-format --version | grep -o '[0-9][0-9.]*' | head -n 1):" \
         "$(wc -l <"$scratch/files") C and C++ files"
@@ -27,6 +28,7 @@ format)
         fail "clang-format would change the files above; run clang-format -i on them"
     ;;
 shell)
+    needs shellcheck
     tree_files | while read -r file; do
         if [[ "$file" == *.sh ]] || head -n 1 "$file" | grep -qE '^#!.*[/ ](ba)?sh$'; then
             echo "$file"

@@ -7,6 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source_dir=$1
+needs dpkg-source lintian
 
 tree="$scratch/quillmoss"
 mv "$(copy_of_source "$source_dir")" "$tree"

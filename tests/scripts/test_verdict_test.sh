@@ -34,7 +34,7 @@ set_tests_properties(sets_up PROPERTIES FIXTURES_SETUP things)
 add_test(NAME needs_what_failed COMMAND true)
 set_tests_properties(needs_what_failed PROPERTIES FIXTURES_REQUIRED things)
 EOF
-cmake -S "$scratch/mixed" -B "$scratch/mixed-build" >/dev/null
+cmake -S "$scratch/mixed" -B "$scratch/mixed-build" -G Ninja >/dev/null
 (cd "$scratch/mixed-build" && ctest -j 4 --output-junit ctest-results.xml >/dev/null 2>&1) || true
 
 # A project whose one skip is expected where the BMP test suite that it was configured with is
@@ -52,7 +52,8 @@ set_tests_properties(reads_the_suite PROPERTIES SKIP_RETURN_CODE 77)
 EOF
 for suite in with:"$scratch/suite" without:"$scratch/absent"; do
     build="$scratch/clean-${suite%%:*}"
-    cmake -S "$scratch/clean" -B "$build" -DQUILLMOSS_BMP_SUITE_DIR="${suite#*:}" >/dev/null
+    cmake -S "$scratch/clean" -B "$build" -G Ninja -DQUILLMOSS_BMP_SUITE_DIR="${suite#*:}" \
+        >/dev/null
     (cd "$build" && ctest --output-junit ctest-results.xml >/dev/null 2>&1) || true
 done
 

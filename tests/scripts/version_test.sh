@@ -17,8 +17,7 @@ while read -r name minimum; do
 done <"$source_dir/cmake/minimum-versions"
 echo "README.md names the oldest versions of cmake/minimum-versions"
 
-command -v dpkg-parsechangelog >/dev/null ||
-    { echo "no dpkg-parsechangelog (dpkg-dev) to compare with"; exit 77; }
+needs dpkg-parsechangelog
 
 cat >"$scratch/several" <<'CHANGELOG'
 quillmoss (1.10.2) unstable; urgency=medium

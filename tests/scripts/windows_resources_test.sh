@@ -12,10 +12,7 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$1 windows=$2 version=$3
 
 exe="$windows/Quillmoss/quillmoss.exe"
-if [ -z "$windows" ] || [ ! -f "$exe" ]; then
-    echo "no Windows build to test; scripts/build-windows makes one"
-    exit 77
-fi
+[ -n "$windows" ] && [ -f "$exe" ] || skip "no Windows build to test; scripts/build-windows makes one"
 echo "quillmoss.exe: $(stat -c %s "$exe") bytes;" \
     "$(basename "$windows"/Quillmoss-*.zip): $(stat -c %s "$windows"/Quillmoss-*.zip) bytes"
 

@@ -7,6 +7,7 @@
 #   xserver_test.sh SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+needs Xvfb xdotool
 xserver="$1/scripts/lib/xserver.sh"
 
 # A script with an exit action of its own, which starts a server and ends with status 3.

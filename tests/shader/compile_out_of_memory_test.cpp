@@ -1,15 +1,15 @@
 // Compiling a block that the registry holds but that the memory left could not hold twice, on
 // the real driver: no exception leaves the shader manager, and the program gets 0. It runs in
-// a child process with a context of its own, under an address-space limit.
+// a child process with a context of its own on a private X server, under an address-space limit.
 #include "shader/GlShaderMgr.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_server.h"
 
 #include <GLFW/glfw3.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,9 +28,6 @@ std::string big_vertex_block() {
 }
 
 bool make_context() {
-    // GLFW 3.4 would take a desktop's own Wayland session over the X server named by DISPLAY.
-    setenv("XDG_SESSION_TYPE", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
     if (glfwInit() != GLFW_TRUE) {
         return false;
     }
@@ -46,6 +43,8 @@ bool make_context() {
 TEST(CompileOutOfMemory, BlockTooBigToCopyGivesNoProgramAndNoException) {
     TempDir dir;
     const std::string path = dir.write_file("big.glsl", big_vertex_block());
+    const PrivateXServer xServer;
+    xServer.direct_this_process();
     const ChildOutcome compile = run_in_child([&]() -> std::string {
         if (!make_context()) {
             return "no context";

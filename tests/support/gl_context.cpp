@@ -1,7 +1,6 @@
 #include "tests/support/gl_context.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -12,11 +11,10 @@ void print_glfw_error(int /*errorCode*/, const char* description) {
 } // namespace
 
 void GlContextTest::SetUp() {
-    // GLFW 3.4 would take a desktop's own Wayland session over the X server named by DISPLAY.
-    setenv("XDG_SESSION_TYPE", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
+    xServer = std::make_unique<PrivateXServer>();
+    xServer->direct_this_process();
     glfwSetErrorCallback(print_glfw_error);
-    ASSERT_EQ(glfwInit(), GLFW_TRUE) << "these tests need an X server in DISPLAY";
+    ASSERT_EQ(glfwInit(), GLFW_TRUE) << xServer->state();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     window = glfwCreateWindow(800, 600, "Quillmoss test", nullptr, nullptr);
     ASSERT_NE(window, nullptr);

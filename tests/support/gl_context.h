@@ -3,13 +3,18 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "tests/support/x_server.h"
+
 #include <gtest/gtest.h>
 
-// A test with a current OpenGL context from a hidden window on the X server named by DISPLAY.
+#include <memory>
+
+// A test with a current OpenGL context from a hidden window on a private X server of its own.
 class GlContextTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
+    std::unique_ptr<PrivateXServer> xServer;
     GLFWwindow* window = nullptr;
 };

@@ -1,12 +1,39 @@
 #include "tests/support/x_server.h"
 
+#include "tests/support/missing_tools.h"
 #include "tests/support/ppm_file.h"
 #include "tests/support/wait.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+
+namespace {
+
+// The tools of every private X server: the server, xdotool for its windows and keys, and xwd
+// with netpbm's xwdtopnm for its screenshots. Without one, each test that starts a server would
+// wait for a server or a window that cannot come; so every test of a test program that starts
+// such servers skips at once, before its fixture is made, where one is missing. A listener of
+// the tests' start does it for all the lab's fixtures alike: a skip recorded then keeps the
+// test from running, as one in its fixture's constructor does.
+class XServerTools : public ::testing::EmptyTestEventListener {
+  public:
+    void OnTestStart(const ::testing::TestInfo& /*test*/) override {
+        if (const auto reason = missing_tools({"Xvfb", "xdotool", "xwd", "xwdtopnm"})) {
+            GTEST_SKIP() << *reason;
+        }
+    }
+};
+
+[[maybe_unused]] const bool xServerToolsChecked = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new XServerTools);
+    return true;
+}();
+
+} // namespace
 
 PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
     int fds[2];
@@ -50,6 +77,13 @@ void PrivateXServer::direct_client(ChildProcess::Options& options) const {
     options.setEnv.push_back("XDG_SESSION_TYPE=x11");
     options.setEnv.push_back("XDG_RUNTIME_DIR=" + runtimeDir.path());
     options.unsetEnv.push_back("WAYLAND_DISPLAY");
+}
+
+void PrivateXServer::direct_this_process() const {
+    setenv("DISPLAY", displayName.c_str(), 1);
+    setenv("XDG_SESSION_TYPE", "x11", 1);
+    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
 }
 
 int PrivateXServer::run(const std::vector<std::string>& argv, std::string* out) const {

@@ -9,7 +9,9 @@
 
 // A private Xvfb on a display number of its own (scripts/lib/private-xvfb), so that tests
 // running side by side never share keyboard focus or windows. Optionally runs a window manager
-// on it. Its screen is 1280 by 1024 pixels unless given another size.
+// on it. Its screen is 1280 by 1024 pixels unless given another size. Where a tool that it is
+// made of is missing (Xvfb, xdotool, xwd, xwdtopnm), every test of a test program that links it
+// skips at once, naming the packages to install.
 class PrivateXServer {
   public:
     struct ScreenSize {
@@ -25,6 +27,9 @@ class PrivateXServer {
     // runtime directory of its own too, as a desktop session gives one: Vulkan's device-select
     // layer, under zink, complains on standard error without a valid one.
     void direct_client(ChildProcess::Options& options) const;
+    // Points this process's own OpenGL contexts at this server, as direct_client points a
+    // program's.
+    void direct_this_process() const;
 
     // The id of the first visible window whose title matches the regular expression, waiting
     // for it to appear; empty when none does within the limit.

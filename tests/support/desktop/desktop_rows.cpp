@@ -68,7 +68,7 @@ DesktopTraits x_server() {
 DesktopTraits openbox() {
     DesktopTraits row;
     row.name = "openbox";
-    row.commands = {"openbox", "xsetroot"};
+    row.commands = {"openbox", "wmctrl", "xsetroot"};
     row.x11WindowManager = true;
     row.closeButtons = true;
     // Its default theme shows no hover on its buttons, and it takes a click at once.

@@ -1,6 +1,7 @@
 #include "tests/support/desktop/desktop_session.h"
 
 #include "tests/support/desktop/close_button.h"
+#include "tests/support/missing_tools.h"
 #include "tests/support/program_run.h"
 #include "tests/support/wait.h"
 
@@ -28,10 +29,6 @@ namespace fs = std::filesystem;
 const std::string waylandGlfwDir = QUILLMOSS_WAYLAND_GLFW_DIR;
 // The folder that libdecor loads its plugins from, unless told another.
 const std::string libdecorPluginDir = QUILLMOSS_LIBDECOR_PLUGIN_DIR;
-
-bool installed(const std::string& command) {
-    return run_command({"sh", "-c", "command -v " + command}) == 0;
-}
 
 bool running_as_root() {
     return geteuid() == 0;
@@ -112,11 +109,8 @@ void give_to(const std::string& dir, int uid, int gid) {
 
 std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup) {
     const DesktopTraits& traits = traits_of(setup.compositor);
-    for (const std::string& command : traits.commands) {
-        if (!installed(command)) {
-            return command + " is not installed" +
-                   (traits.whereFrom.empty() ? "" : " (" + traits.whereFrom + ")");
-        }
+    if (const auto reason = missing_tools(traits.commands)) {
+        return traits.whereFrom.empty() ? *reason : *reason + " " + traits.whereFrom + ".";
     }
     const bool asAnotherUser = traits.refusesRoot && running_as_root() && traits.refusesRoot();
     if (asAnotherUser) {
@@ -129,14 +123,16 @@ std::optional<std::string> DesktopSession::unavailable(const DesktopSetup& setup
         }
     }
     if (setup.platform == ClientPlatform::XWayland) {
-        if (!installed("Xwayland")) {
-            return "Xwayland is not installed";
+        if (const auto reason = missing_tools({"Xwayland"})) {
+            return reason;
         }
         // That XWayland admits the clients of its own user alone, unless that user lets others
         // in.
-        if (asAnotherUser && traits.xwaylandCookie.empty() && !installed("xhost")) {
-            return "xhost is not installed, to let the tests' user into the XWayland of " +
-                   traits.name + "'s user";
+        if (asAnotherUser && traits.xwaylandCookie.empty()) {
+            if (const auto reason = missing_tools({"xhost"})) {
+                return *reason + " It lets the tests' user into the XWayland of " + traits.name +
+                       "'s user.";
+            }
         }
     }
     if (setup.secondScale != 0 && !traits.twoOutputs) {
@@ -266,18 +262,23 @@ void DesktopSession::start_session_bus() {
 }
 
 void DesktopSession::start_compositor() {
-    const std::string configDir = compositorHome.path() + "/config";
+    // Its settings, caches and data go to a home of its own, as a session's do.
+    const std::string home = compositorHome.path();
     const Launch launch = traits.launch(place());
     ChildProcess::Options options;
-    options.setEnv = {xServer.display_env(), "XDG_RUNTIME_DIR=" + runtimeDir.path(),
-                      "XDG_CONFIG_HOME=" + configDir};
+    options.setEnv = {xServer.display_env(),
+                      "XDG_RUNTIME_DIR=" + runtimeDir.path(),
+                      "HOME=" + home,
+                      "XDG_CONFIG_HOME=" + home + "/config",
+                      "XDG_CACHE_HOME=" + home + "/cache",
+                      "XDG_DATA_HOME=" + home + "/data",
+                      "XDG_STATE_HOME=" + home + "/state"};
     options.setEnv.insert(options.setEnv.end(), launch.env.begin(), launch.env.end());
     options.unsetEnv = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
     std::vector<std::string> argv = launch.argv;
     if (compositorUid >= 0) {
         // Its folders become its user's, the runtime folder still private to its owner; the
         // tests, as root, reach its socket all the same.
-        options.setEnv.push_back("HOME=" + compositorHome.path());
         give_to(compositorHome.path(), compositorUid, compositorGid);
         give_to(runtimeDir.path(), compositorUid, compositorGid);
         argv = as_compositor_user(argv);

@@ -85,7 +85,8 @@ struct Launch {
 
 struct DesktopTraits {
     std::string name;
-    // Commands it cannot run without, and where to get them when one is missing.
+    // Commands it cannot run without (tests/support/tool_packages.txt names their packages),
+    // and which releases have them, where not every one does.
     std::vector<std::string> commands;
     std::string whereFrom;
     // Its outputs: whether their scale can be fractional (and why not), whether it can have two.
