@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,12 +49,29 @@ PrivateXServer::PrivateXServer(bool withWindowManager, ScreenSize screen) {
                 "x" + std::to_string(screen.height) + " 3>&" + std::to_string(fds[1])},
         ChildProcess::Options{});
     close(fds[1]);
+    // The number comes once the server is ready, which a loaded machine may hold up a long time;
+    // the pipe ends at once where the script gives up.
     std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
+    bool ended = false;
+    const Limit limit = std::chrono::seconds(30);
+    const bool said = wait_until(
+        [&] {
+            pollfd ready{fds[0], POLLIN, 0};
+            for (char c = 0; !ended && poll(&ready, 1, 0) == 1;) {
+                if (read(fds[0], &c, 1) != 1 || c == '\n') {
+                    ended = true;
+                } else {
+                    number += c;
+                }
+            }
+            return ended;
+        },
+        limit);
     close(fds[0]);
+    if (!said) {
+        throw std::runtime_error(limit.ran_out("Xvfb to say its display number") + ": " +
+                                 server->stderr_text());
+    }
     if (number.empty()) {
         throw std::runtime_error("Xvfb did not start: " + server->stderr_text());
     }
