@@ -89,7 +89,7 @@ expect_said() {
 expect_said "the mixed runs" <<'EOF'
 failed in mixed: fails
 skipped in mixed on debian-12, and no list expects it: skips_by_pattern: the row's reason
-failed in mixed: times_out
+failed in mixed: times_out: CTest ended it at its limit of 1 s for one test, its own limits not having run out; it may hang, or the machine may be loaded
 failed in mixed: has_no_program
 failed in mixed: sets_up
 failed in mixed: needs_what_failed
