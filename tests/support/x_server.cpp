@@ -122,8 +122,13 @@ std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
     return found ? ids.substr(0, ids.find('\n')) : "";
 }
 
+// The key is typed as a keyboard types it, through the X server's test extension, into the
+// window that has the focus, where a window manager's own bindings see it too. Chained after the
+// focus in one xdotool command it would go to that window by name, and xdotool sends such a key
+// as an event of its own, which no binding sees, wherever the focus has moved on meanwhile.
 bool PrivateXServer::press_key(const std::string& window, const std::string& keyName) const {
-    return run({"xdotool", "windowfocus", "--sync", window, "key", keyName}) == 0;
+    return run({"xdotool", "windowfocus", "--sync", window}) == 0 &&
+           run({"xdotool", "key", keyName}) == 0;
 }
 
 std::string PrivateXServer::state() const {
