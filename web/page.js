@@ -21,6 +21,34 @@ const quillmossPage = (() => {
     const filesInUse = document.getElementById("files-in-use");
     const pageFiles = document.getElementById("page-files");
     const runControl = document.getElementById("run-control");
+    // The program's code, compiled, and its files, as emscripten packed them: fetched once, as
+    // soon as page.js runs, from what the page's preloads have on the way already, and given to
+    // every run, each run a copy of the files. A run then starts within the task that finds
+    // them ready, without waiting for a fetch of its own: nothing else that the browser does
+    // on the page (its load event, the icon) comes between the program's start and its first
+    // frame. They are of the page's own version, whatever the server has since. Where they
+    // cannot be had, each run fetches its own, as emscripten does, and fails as it does.
+    const programParts = (async () => {
+        const [code, files] = await Promise.all([
+            WebAssembly.compileStreaming(fetch("quillmoss.wasm")),
+            fetch("quillmoss.data").then(response => {
+                if (!response.ok) {
+                    throw new Error(`quillmoss.data: ${response.status}`);
+                }
+                return response.arrayBuffer();
+            }),
+        ]);
+        return { code, files };
+    })().catch(() => null);
+    function withProgramParts(module, { code, files }) {
+        module.getPreloadedPackage = () => files.slice(0);
+        module.instantiateWasm = (imports, receiveInstance) => {
+            WebAssembly.instantiate(code, imports).then(instance =>
+                receiveInstance(instance, code), reason => module.onAbort(reason));
+            return {};
+        };
+    }
+
     let current = null; // the run on the canvas: its module, canvas, and a promise of its end
     let ownFiles = new Map(); // a file name to its bytes, or to null for no such file
 
@@ -106,21 +134,34 @@ const quillmossPage = (() => {
     }
     followPixelRatio();
 
-    // A canvas of its own for each run, so that nothing of an earlier one stays on it, with the
-    // page's role for it, in the tab order.
+    // What the page does with a canvas that a run draws on.
+    function takeCanvas(canvas) {
+        canvas.addEventListener("contextmenu", event => event.preventDefault());
+        canvas.addEventListener("webglcontextlost", event => contextLost(canvas, event));
+        canvas.addEventListener("webglcontextrestored", () => contextRestored(canvas));
+        followPageSize(canvas);
+        return canvas;
+    }
+
+    // A canvas of its own for each run after the first, so that nothing of an earlier one stays
+    // on it, with the page's role for it, in the tab order. The first run draws on the page's
+    // own canvas, which nothing has drawn on yet: a new one in its place would have to be laid
+    // out anew before the program starts.
+    let pageCanvas = document.getElementById("canvas");
     function freshCanvas() {
+        if (pageCanvas) {
+            const canvas = pageCanvas;
+            pageCanvas = null;
+            return takeCanvas(canvas);
+        }
         const canvas = document.createElement("canvas");
         canvas.id = "canvas";
         canvas.setAttribute("role", "img");
         canvas.width = 800;
         canvas.height = 600;
         canvas.tabIndex = 0;
-        canvas.addEventListener("contextmenu", event => event.preventDefault());
-        canvas.addEventListener("webglcontextlost", event => contextLost(canvas, event));
-        canvas.addEventListener("webglcontextrestored", () => contextRestored(canvas));
-        followPageSize(canvas);
         document.getElementById("canvas").replaceWith(canvas);
-        return canvas;
+        return takeCanvas(canvas);
     }
 
     // GLFW takes keys from the whole window, and Tab and Backspace away from the page. As a
@@ -226,6 +267,10 @@ const quillmossPage = (() => {
                 printErr: text => show(text, "stderr"),
                 // The files of one's own replace the preloaded ones before main starts.
                 onRuntimeInitialized() {
+                    // The canvas takes the focus, so that the program gets keys, once main
+                    // has drawn the first frame and given the page control: a first focus on
+                    // the page costs Firefox some 5 ms, which would hold that frame back.
+                    queueMicrotask(() => canvas.focus());
                     for (const [name, bytes] of files) {
                         if (bytes === null) {
                             run.module.FS.unlink("/" + name);
@@ -244,9 +289,13 @@ const quillmossPage = (() => {
             };
         });
         current = run;
+        const parts = await programParts;
+        if (parts) {
+            withProgramParts(run.module, parts);
+        }
+        // GLFW gives the canvas the window's size as it makes the window, and the buffer then
+        // follows the canvas's size on the page (followPageSize).
         createQuillmoss(run.module);
-        fitBuffer(canvas);
-        canvas.focus();
         await run.finished;
     }
 
@@ -288,9 +337,20 @@ const quillmossPage = (() => {
         document.body.classList.remove("dropping");
         openOwnFiles(event.dataTransfer.files);
     });
-    // At once, as soon as the page is parsed, without waiting for the page's load event: the
-    // program's code and files are on their way already, fetched from the page's head.
-    start();
+    // At once, as soon as the program's script has run, without waiting for the page's load
+    // event: the program's code and files are on their way already, fetched from the page's
+    // head. The two scripts run in the order they come; a program's script that does not come
+    // leaves the page saying so.
+    const programScript = document.getElementById("program-script");
+    if (typeof createQuillmoss === "function") {
+        start();
+    } else {
+        programScript.addEventListener("load", () => start());
+        programScript.addEventListener("error", () => {
+            statusLine.textContent = "The program's code did not arrive. A reload of the page " +
+                "fetches it again.";
+        });
+    }
     // The service worker keeps the page's files for the next visits, also without a network.
     // It fetches them all once more when it is installed, so it is registered only once the
     // page has its own, and once the browser is idle, after the program's first frame: its
