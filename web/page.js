@@ -267,10 +267,17 @@ const quillmossPage = (() => {
                 printErr: text => show(text, "stderr"),
                 // The files of one's own replace the preloaded ones before main starts.
                 onRuntimeInitialized() {
-                    // The canvas takes the focus, so that the program gets keys, once main
-                    // has drawn the first frame and given the page control: a first focus on
-                    // the page costs Firefox some 5 ms, which would hold that frame back.
-                    queueMicrotask(() => canvas.focus());
+                    // Once main has drawn the first frame and given the page control, the
+                    // buffer is fitted to the canvas on the page, which GLFW has just made
+                    // 800 by 600 pixels, maybe as it was, so that neither observer sees it
+                    // (and the page's size was seen before the program could take it), and
+                    // the canvas takes the focus, so that the program gets keys. Not before:
+                    // the page's layout, and a first focus on the page, which costs Firefox
+                    // some 5 ms, would hold that frame back.
+                    queueMicrotask(() => {
+                        fitBuffer(canvas);
+                        canvas.focus();
+                    });
                     for (const [name, bytes] of files) {
                         if (bytes === null) {
                             run.module.FS.unlink("/" + name);
