@@ -127,8 +127,11 @@ std::string PrivateXServer::wait_for_window(const std::string& titlePattern,
 // focus in one xdotool command it would go to that window by name, and xdotool sends such a key
 // as an event of its own, which no binding sees, wherever the focus has moved on meanwhile.
 bool PrivateXServer::press_key(const std::string& window, const std::string& keyName) const {
-    return run({"xdotool", "windowfocus", "--sync", window}) == 0 &&
-           run({"xdotool", "key", keyName}) == 0;
+    return run({"xdotool", "windowfocus", "--sync", window}) == 0 && type_key(keyName);
+}
+
+bool PrivateXServer::type_key(const std::string& keyName) const {
+    return run({"xdotool", "key", keyName}) == 0;
 }
 
 std::string PrivateXServer::state() const {

@@ -36,6 +36,8 @@ class PrivateXServer {
     std::string wait_for_window(const std::string& titlePattern, const Limit& limit) const;
     // A real key press and release through the X server's test extension.
     bool press_key(const std::string& window, const std::string& keyName) const;
+    // Types the key into whichever window has the focus.
+    bool type_key(const std::string& keyName) const;
     // A command against this display (xdotool, wmctrl, ...); returns its exit status.
     int run(const std::vector<std::string>& argv, std::string* out = nullptr) const;
     Screenshot screenshot(const std::string& window) const;

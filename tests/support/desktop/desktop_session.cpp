@@ -528,33 +528,36 @@ WindowSize DesktopSession::window_size(WindowSize asked) const {
 }
 
 ::testing::AssertionResult DesktopSession::press_key(const std::string& keyName) const {
-    const auto typed = [&](const std::string& window) {
-        return xServer.press_key(window, keyName)
-                   ? ::testing::AssertionSuccess()
-                   : ::testing::AssertionFailure() << "xdotool could not type " << keyName;
+    const auto typed = [&](bool done) {
+        return done ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << "xdotool could not type " << keyName;
     };
     if (traits.launch) {
-        return typed(outputWindow);
+        return typed(xServer.press_key(outputWindow, keyName));
     }
-    // On X11 the program's window takes the keys, focused first as its user focuses it. A
-    // window manager's own keys act on the window that it holds active, which it may not yet
-    // know of when the focus was set behind its back: it is asked to activate the window, and
-    // the key comes once it has.
+    // On X11 the program's window takes the keys, focused first as its user focuses it.
     const Limit shown = 10s;
     const std::string window = xServer.wait_for_window("^Quillmoss$", shown);
     if (window.empty()) {
         return ::testing::AssertionFailure()
                << shown.ran_out("the program's window, for " + keyName);
     }
+    if (!traits.x11WindowManager) {
+        return typed(xServer.press_key(window, keyName));
+    }
+    // A window manager's own keys act on the window that it holds active, which it may not
+    // know of when the focus was set behind its back: it is asked to activate the window, which
+    // it focuses, and the key comes once it holds it active. The focus is not set once more
+    // after that, as a loss and a gain of it that the manager is still handling when the key
+    // comes can leave its close key closing nothing (openbox, about once in a hundred runs).
     const Limit active = 10s;
     const std::string seconds =
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(active.duration()).count());
-    if (traits.x11WindowManager &&
-        xServer.run({"timeout", seconds, "xdotool", "windowactivate", "--sync", window}) != 0) {
+    if (xServer.run({"timeout", seconds, "xdotool", "windowactivate", "--sync", window}) != 0) {
         return ::testing::AssertionFailure() << active.ran_out(
                    traits.name + " to hold the program's window active, for " + keyName);
     }
-    return typed(window);
+    return typed(xServer.type_key(keyName));
 }
 
 bool DesktopSession::libdecor_draws_title_bars() const {
