@@ -346,18 +346,20 @@ const quillmossPage = (() => {
     });
     // At once, as soon as the program's script has run, without waiting for the page's load
     // event: the program's code and files are on their way already, fetched from the page's
-    // head. The two scripts run in the order they come; a program's script that does not come
-    // leaves the page saying so.
-    const programScript = document.getElementById("program-script");
+    // head. The two scripts run in the order they come. The load event comes once both have
+    // run or failed, so a program's script that did not come, before this one or after, is
+    // known by then, and the page says so.
     if (typeof createQuillmoss === "function") {
         start();
     } else {
-        programScript.addEventListener("load", () => start());
-        programScript.addEventListener("error", () => {
+        document.getElementById("program-script").addEventListener("load", () => start());
+    }
+    addEventListener("load", () => {
+        if (typeof createQuillmoss !== "function") {
             statusLine.textContent = "The program's code did not arrive. A reload of the page " +
                 "fetches it again.";
-        });
-    }
+        }
+    });
     // The service worker keeps the page's files for the next visits, also without a network.
     // It fetches them all once more when it is installed, so it is registered only once the
     // page has its own, and once the browser is idle, after the program's first frame: its

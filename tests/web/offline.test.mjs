@@ -5,7 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import * as lab from "./lab.mjs";
 import { Limit, waitUntil } from "./wait.mjs";
@@ -142,6 +142,24 @@ test("after one visit, a reload with the server gone draws the picture from the 
         }
         await page.close();
     });
+
+test("a first visit where the program's script does not come says so", async () => {
+    const ownLab = await lab.startLab();
+    try {
+        const folder = join(lab.scratchDir(), "without-program-script");
+        cpSync(lab.pageDir, folder, { recursive: true });
+        rmSync(join(folder, "quillmoss.js"));
+        await ownLab.server.down();
+        await ownLab.server.up(folder);
+        const page = await lab.openPage(ownLab);
+        await page.waitForFunction(() => document.getElementById("status").textContent ===
+            "The program's code did not arrive. A reload of the page fetches it again.");
+        assert.deepEqual(lab.uncaught(page), []);
+        await page.close();
+    } finally {
+        await ownLab.close();
+    }
+});
 
 test("a new build comes whole on a visit once the last tab of the old has closed, and " +
     "a build that the server has only in part never comes", async () => {
