@@ -275,6 +275,7 @@ class DesktopTest : public ::testing::TestWithParam<Desktop> {
         const auto ended = ends_within(*program, 10s);
         if (!ended) {
             ADD_FAILURE() << ended.message() << " (the screen is in " << save_screen() << ")";
+            return;
         }
         ::expect_clean_exit(*program, 0s);
     }
