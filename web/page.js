@@ -21,25 +21,14 @@ const quillmossPage = (() => {
     const filesInUse = document.getElementById("files-in-use");
     const pageFiles = document.getElementById("page-files");
     const runControl = document.getElementById("run-control");
-    // The program's code, compiled, and its files, as emscripten packed them: fetched once, as
-    // soon as page.js runs, from what the page's preloads have on the way already, and given to
-    // every run, each run a copy of the files. A run then starts within the task that finds
-    // them ready, without waiting for a fetch of its own: nothing else that the browser does
-    // on the page (its load event, the icon) comes between the program's start and its first
-    // frame. They are of the page's own version, whatever the server has since. Where they
-    // cannot be had, each run fetches its own, as emscripten does, and fails as it does.
-    const programParts = (async () => {
-        const [code, files] = await Promise.all([
-            WebAssembly.compileStreaming(fetch("quillmoss.wasm")),
-            fetch("quillmoss.data").then(response => {
-                if (!response.ok) {
-                    throw new Error(`quillmoss.data: ${response.status}`);
-                }
-                return response.arrayBuffer();
-            }),
-        ]);
-        return { code, files };
-    })().catch(() => null);
+    // The program's code, compiled, and its files, as emscripten packed them (the page's head
+    // fetches them once), are given to every run, each run a copy of the files. A run then
+    // starts within the task that finds them ready, without waiting for a fetch of its own:
+    // nothing else that the browser does on the page (its first paint, its load event, the
+    // icon) comes between the program's start and its first frame. They are of the page's own
+    // version, whatever the server has since. Where they cannot be had, each run fetches its
+    // own, as emscripten does, and fails as it does.
+    const programParts = window.quillmossParts ?? Promise.resolve(null);
     function withProgramParts(module, { code, files }) {
         module.getPreloadedPackage = () => files.slice(0);
         module.instantiateWasm = (imports, receiveInstance) => {

@@ -83,15 +83,15 @@ test("the page at the folder's own address and its old one, with its head, one m
         await page.close();
     });
 
-test("each of the page's files is fetched once, the program's from the preloads at its head",
+test("each of the page's files is fetched once, the program's by the script at its head",
     async () => {
         const page = await lab.drawnPage(browserLab);
         // but the icon and the manifest, which a browser fetches as it sees fit
         const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
             .map(entry => [entry.name.split("/").pop(), entry.initiatorType])
             .filter(([name]) => !["quillmoss.svg", "quillmoss.webmanifest"].includes(name)));
-        assert.deepEqual(fetched.sort(), [["page.js", "script"], ["quillmoss.data", "link"],
-            ["quillmoss.js", "script"], ["quillmoss.wasm", "link"]]);
+        assert.deepEqual(fetched.sort(), [["page.js", "script"], ["quillmoss.data", "fetch"],
+            ["quillmoss.js", "script"], ["quillmoss.wasm", "fetch"]]);
         await page.close();
     });
 
