@@ -223,6 +223,9 @@ const quillmossPage = (() => {
 
     // Starts the program with the files in use, on a fresh canvas or on the one given.
     async function start(canvasToReuse = null) {
+        // Before anything of the run: a start or a stop that comes meanwhile then finds the
+        // run before it on the canvas, as it would without the wait.
+        const parts = await programParts;
         if (current) {
             const previous = current;
             current = null;
@@ -285,12 +288,9 @@ const quillmossPage = (() => {
             };
         });
         current = run;
-        const parts = await programParts;
         if (parts) {
             withProgramParts(run.module, parts);
         }
-        // GLFW gives the canvas the window's size as it makes the window, and the buffer then
-        // follows the canvas's size on the page (followPageSize).
         createQuillmoss(run.module);
         await run.finished;
     }
